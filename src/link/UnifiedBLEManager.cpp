@@ -77,18 +77,13 @@ bool describesNoBuffer(const uint8_t* data, int length) {
 // Every length field of the framings is 16 bits wide.
 constexpr int MaxLengthField = 65535;
 
-// The longest chunk a protocol can carry as (part of) one message: protocols 1 and 2 count a
-// message in a 16-bit length, protocol 3 holds at most a 7-byte header and a 3100-byte payload,
-// protocol 4 counts only the payload after its framing.
+// The longest chunk a protocol can take: protocols 1 and 2 count a message in a 16-bit length,
+// and protocol 3's reassembly counts a chunk in 16 bits (it judges a longer header chunk, or
+// takes what a package still needs from a longer chunk, itself); protocol 4 counts only the
+// payload after its framing.
 int longestChunk(int protocol) {
-    switch (protocol) {
-        case 3:
-            return PackageProcessor::LongestChunk;
-        case 4:
-            return MaxLengthField + static_cast<int>(V4Communicator::FramingSize);
-        default:
-            return MaxLengthField;
-    }
+    return protocol == 4 ? MaxLengthField + static_cast<int>(V4Communicator::FramingSize)
+                         : MaxLengthField;
 }
 
 // The longest payload whose framed packet still fits its length field: protocols 2 and 3
@@ -212,8 +207,8 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
         logLine(LogDebug, "Initializing protocol...\n");
         initializeProtocol();
     }
-    // Judged before a byte of it is copied or scanned: a chunk longer than any message of the
-    // protocol could only be cut or wrapped on the way.
+    // Judged before a byte of it is copied or scanned: a chunk longer than the protocol can
+    // count could only be cut or wrapped on the way.
     if (length > longestChunk(protocolVersion)) {
         refuseTooLongChunk(length);
         return;

@@ -189,17 +189,49 @@ std::string chunkRefusal(int length, int protocol, int longest) {
            std::to_string(longest) + ")";
 }
 
-TEST(ProtocolThreeChunkLimit, HeaderChunkBeyondTheLargestPackageLeavesTheNextOneWhole) {
-    // A header announcing the largest package (3107 bytes: 7 header, 3100 payload), in a
-    // chunk one byte longer than that package.
+// A header chunk announcing the largest package (3107 bytes: 7 header, 3100 payload) that
+// carries one payload byte more than a package holds. The package processor refuses it with
+// its own line and the manager's follows; the processor is idle afterwards, so the next
+// package is taken whole.
+TEST(ProtocolThreeHeaderChunk, CarryingMoreThanAPackageIsRefusedAndTheNextOneIsTakenWhole) {
     LinkHost host("3.6.62");
     Bytes chunk{0x03, 0x0A, 0x63, 0x23, 0x0C, 0x05, 0x00};
     chunk.resize(3108, 0xEE);
     host.chunk(chunk);
+    EXPECT_TRUE(host.payloads.empty());
+    EXPECT_EQ(host.linesFrom(1),
+              (std::vector<LogLine>{
+                  {1, "Processing new package: First 4 bytes: 03 0A 63 23"},
+                  {1, "PackageProcessor: protocolVersion=3, dataSize=3107, index=0, pid=5, "
+                      "options=0"},
+                  {2, "PackageProcessor: Payload bytes exceed MaxSerializedSize"},
+                  {2, "V3 PackageProcessor rejected chunk of size 3108"}}));
+    host.clear();
     host.chunk(v3Message(pingCreated, 0));
     EXPECT_EQ(host.payloads, (std::vector<Payload>{{"System", pingCreated}}));
-    EXPECT_EQ(host.problems(), (std::vector<LogLine>{{2, chunkRefusal(3108, 3, 3107)}}));
+    EXPECT_TRUE(host.problems().empty());
 }
+
+// A package whose first payload byte came with its header; a chunk of any length that the
+// link can count gives it the three bytes it still needs, and the rest of that chunk is
+// ignored: the next chunk starts the next package.
+class LongChunkWhileReceiving : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongChunkWhileReceiving, CompletesThePackageWithTheBytesItNeeds) {
+    LinkHost host("3.6.62");
+    host.chunk(Bytes{0x03, 0x0A, 0x63, 0x0B, 0x00, 0x00, 0x00, pingCreated[0]});
+    Bytes chunk(pingCreated.begin() + 1, pingCreated.end());
+    chunk.resize(static_cast<size_t>(GetParam()), 0x03);
+    host.chunk(chunk);
+    const Bytes setCreated{0x00, 0x12, 0x00, 0x03};
+    host.chunk(v3Message(setCreated, 0));
+    EXPECT_EQ(host.payloads,
+              (std::vector<Payload>{{"System", pingCreated}, {"System", setCreated}}));
+    EXPECT_TRUE(host.problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongChunkWhileReceiving, ::testing::Values(3108, 5000, 65535),
+                         [](const auto& caseInfo) { return std::to_string(caseInfo.param); });
 
 // A chunk longer than the largest message of its protocol arrives between the start and the
 // rest of a message. The refused bytes are a gap in the stream: the message they cut is
@@ -247,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "V2 legacy header desync - dropping byte: 238"}},
         // A package of 12 bytes (5 of payload) with 1 payload byte; its 4 last bytes are then
         // too few for a header.
-        GapCase{"3.6.62", 3, 3107, {0x03, 0x0A, 0x63, 0x0C, 0x00, 0x00, 0x00, 0xAA},
+        GapCase{"3.6.62", 3, 65535, {0x03, 0x0A, 0x63, 0x0C, 0x00, 0x00, 0x00, 0xAA},
                 {0xBB, 0xCC, 0xDD, 0xEE}, v3Message(pingCreated, 0), {{"System", pingCreated}},
                 {"PackageProcessor: chunk too small for header (size=4)",
                  "V3 PackageProcessor rejected chunk of size 4"}},

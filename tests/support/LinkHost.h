@@ -71,16 +71,18 @@ public:
         }
         return true;
     }
-    // Log lines at warning level or above.
-    std::vector<LogLine> problems() const {
+    // Log lines at this level or above.
+    std::vector<LogLine> linesFrom(int level) const {
         std::vector<LogLine> found;
         for (const LogLine& line : log.lines()) {
-            if (line.level >= 2) {
+            if (line.level >= level) {
                 found.push_back(line);
             }
         }
         return found;
     }
+    // Log lines at warning level or above.
+    std::vector<LogLine> problems() const { return linesFrom(2); }
 
     TenvikSDK* sdk;
     LogRecorder log;
