@@ -77,14 +77,16 @@ bool describesNoBuffer(const uint8_t* data, int length) {
 // Every length field of the framings is 16 bits wide.
 constexpr int MaxLengthField = 65535;
 
-// The longest chunk a protocol can take: protocols 1 and 2 count a message in a 16-bit length,
-// and protocol 3's reassembly counts a chunk in 16 bits (it judges a longer header chunk, or
-// takes what a package still needs from a longer chunk, itself); protocol 4 counts only the
-// payload after its framing.
-int longestChunk(int protocol) {
-    return protocol == 4 ? MaxLengthField + static_cast<int>(V4Communicator::FramingSize)
-                         : MaxLengthField;
-}
+// The longest chunk that protocols 1 to 3 can take: protocols 1 and 2 count a message in a
+// 16-bit length, and protocol 3's reassembly counts a chunk in 16 bits (it judges a longer
+// header chunk, or takes what a package still needs from a longer chunk, itself). Protocol 4
+// judges every chunk itself, however long.
+constexpr int LongestCountedChunk = MaxLengthField;
+
+// No protocol takes a longer chunk whole: of such a chunk, fed from inside a callback, only
+// the bytes that protocol 4 judges it by wait for their turn.
+constexpr int LongestChunkOfAnyProtocol = static_cast<int>(V4Communicator::LongestChunk);
+constexpr int JudgedBytesOfAnOverlongChunk = static_cast<int>(V4Communicator::FramingSize);
 
 // The longest payload whose framed packet still fits its length field: protocols 2 and 3
 // count the header in it, protocol 4 counts the payload alone.
@@ -184,9 +186,9 @@ void UnifiedBLEManager::processChunk(const uint8_t* data, int length) {
     if (processingChunk) {
         FedChunk& fed = chunksFedDuringCallbacks.emplace_back();
         fed.length = length;
-        if (length <= longestChunk(protocolVersion)) {
-            fed.bytes.assign(data, data + length);
-        }
+        const int kept =
+            length <= LongestChunkOfAnyProtocol ? length : JudgedBytesOfAnOverlongChunk;
+        fed.bytes.assign(data, data + kept);
         return;
     }
     processingChunk = true;
@@ -202,6 +204,8 @@ void UnifiedBLEManager::processChunk(const uint8_t* data, int length) {
     }
 }
 
+// `data` holds the chunk's `length` bytes; for a chunk longer than any protocol takes that
+// waited in the queue, only its first bytes (see FedChunk), which is all that is read of it.
 void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
     if (!initialized) {
         logLine(LogDebug, "Initializing protocol...\n");
@@ -209,7 +213,7 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
     }
     // Judged before a byte of it is copied or scanned: a chunk longer than the protocol can
     // count could only be cut or wrapped on the way.
-    if (length > longestChunk(protocolVersion)) {
+    if (protocolVersion != 4 && length > LongestCountedChunk) {
         refuseTooLongChunk(length);
         return;
     }
@@ -237,7 +241,7 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
 void UnifiedBLEManager::refuseTooLongChunk(int length) {
     logLine(LogWarning, "UnifiedBLEManager::processChunk - refused chunk of ", length,
             " bytes, more than a protocol-", protocolVersion, " message carries (",
-            longestChunk(protocolVersion), ")");
+            LongestCountedChunk, ")");
     discardMessageInProgress();
 }
 
@@ -248,11 +252,6 @@ void UnifiedBLEManager::discardMessageInProgress() {
             break;
         case 3:
             packageProcessor.reset();
-            break;
-        case 4:
-            if (v4Communicator) {
-                v4Communicator->discardMessage();
-            }
             break;
         default:
             break;  // every chunk of protocol 1 is a message of its own

@@ -101,10 +101,13 @@ private:
     std::vector<uint8_t> legacyBuffer;
     // Chunks fed from inside one of the callbacks while a chunk is in progress. The reassembly
     // state of every protocol is in the middle of a step then, so they wait, in order, until
-    // that chunk is done; so does the refusal of a chunk too long to take, which drops the
-    // message in progress. Empty in ordinary traffic, which never allocates here.
+    // that chunk is done; so does the judgement of a chunk longer than any protocol takes,
+    // which drops the message in progress. Empty in ordinary traffic, which never allocates
+    // here.
     struct FedChunk {
-        std::vector<uint8_t> bytes;  // empty for a chunk too long to take: it is never copied
+        // The chunk; of one longer than any protocol takes, only its first bytes, which are
+        // all that protocol 4 judges it by (the others refuse it unread): it is never copied.
+        std::vector<uint8_t> bytes;
         int length = 0;
     };
     bool processingChunk = false;

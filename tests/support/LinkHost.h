@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
         std::string name;
         Bytes bytes;
         bool operator==(const Payload&) const = default;
+        friend void PrintTo(const Payload& payload, std::ostream* out) {
+            *out << payload.name << " (" << payload.bytes.size() << " bytes)";
+        }
     };
     enum class Kind { Payload, Send, Ready };
     struct Event {
