@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 // GCC 12 reports a false "may be used uninitialized" inside <regex>'s own std::function
 // members when optimising with sanitizers; the library's code is not concerned.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -27,6 +28,17 @@ namespace {
 
 constexpr int LegacyHeaderSize = 5;
 constexpr uint8_t LegacyVersion = 0x02;
+
+// The link errors reported as text. Each fits the owner's fixed room for one.
+constexpr std::string_view ProtocolOneSendRefusal =
+    "V1 protocol (pre-March 2017 devices) supports sensor streaming only, not bidirectional "
+    "commands. This is expected behavior.";
+constexpr std::string_view UnknownProtocolOnSend = "Unknown protocol version";
+constexpr std::string_view UnknownProtocolOnReceive =
+    "Unknown protocol version for chunk processing";
+static_assert(ProtocolOneSendRefusal.size() <= UnifiedBLEManager::LongestErrorText);
+static_assert(UnknownProtocolOnSend.size() <= UnifiedBLEManager::LongestErrorText);
+static_assert(UnknownProtocolOnReceive.size() <= UnifiedBLEManager::LongestErrorText);
 
 // Reads one matched group as a decimal number; a value beyond int saturates.
 int groupValue(const std::ssub_match& group) {
@@ -231,7 +243,7 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
             processV4Chunk(data, length);
             break;
         default:
-            emitError("Unknown protocol version for chunk processing");
+            emitError(UnknownProtocolOnReceive);
             break;
     }
 }
@@ -344,9 +356,7 @@ bool UnifiedBLEManager::sendBytes(const uint8_t* data, int length, uint16_t pid,
     logLine(LogDebug, "Sending bytes via protocol V", protocolVersion, ", size: ", length);
     switch (protocolVersion) {
         case 1:
-            emitError(
-                "V1 protocol (pre-March 2017 devices) supports sensor streaming only, not "
-                "bidirectional commands. This is expected behavior.");
+            emitError(ProtocolOneSendRefusal);
             return false;
         case 2:
         case 3:
@@ -354,7 +364,7 @@ bool UnifiedBLEManager::sendBytes(const uint8_t* data, int length, uint16_t pid,
         case 4:
             return sendV4Packet(data, length, pid);
         default:
-            emitError("Unknown protocol version");
+            emitError(UnknownProtocolOnSend);
             return false;
     }
 }
@@ -436,7 +446,7 @@ void UnifiedBLEManager::emitPackage(const std::vector<uint8_t>& payload, uint16_
     }
 }
 
-void UnifiedBLEManager::emitError(const std::string& message) const {
+void UnifiedBLEManager::emitError(std::string_view message) const {
     if (errorCallback) {
         const ErrorCallback running = errorCallback;
         running(message);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/DataType.h"
@@ -32,7 +34,9 @@ public:
     using ReadyCallback = std::function<void()>;
     using PackageCallback = std::function<void(const std::vector<uint8_t>& payload, uint16_t pid,
                                                uint64_t options, DataType type)>;
-    using ErrorCallback = std::function<void(const std::string& message)>;
+    // A link error as text, at most LongestErrorText characters, valid only during the call.
+    using ErrorCallback = std::function<void(std::string_view message)>;
+    static constexpr std::size_t LongestErrorText = 128;
 
     explicit UnifiedBLEManager(int forcedProtocol = 0);
     ~UnifiedBLEManager();
@@ -84,7 +88,7 @@ private:
                      DataType type);
     void emitPackage(const std::vector<uint8_t>& payload, uint16_t pid, uint64_t options,
                      DataType type) const;
-    void emitError(const std::string& message) const;
+    void emitError(std::string_view message) const;
 
     int forcedProtocol = 0;
     int protocolVersion = 3;

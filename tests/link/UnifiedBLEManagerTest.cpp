@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ChunkCuts.h"
@@ -44,8 +45,8 @@ struct Owner {
                 packages.push_back({payload, pid, options, type});
                 order.push_back("package");
             },
-            [this](const std::string& message) {
-                errors.push_back(message);
+            [this](std::string_view message) {
+                errors.emplace_back(message);
                 order.push_back("error");
             });
     }
