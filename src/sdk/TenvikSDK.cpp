@@ -269,8 +269,9 @@ void TenvikSDK::handleUnifiedBLEError(std::string_view message) {
     constexpr std::string_view prefix = "BLE_ERROR: ";
     char text[prefix.size() + UnifiedBLEManager::LongestErrorText];
     char* end = std::copy(prefix.begin(), prefix.end(), text);
-    end = std::copy_n(message.begin(), std::min(message.size(), UnifiedBLEManager::LongestErrorText),
-                      end);
+    // The link's texts fit its stated room; the bound only keeps the copy inside the buffer.
+    const size_t kept = std::min(message.size(), UnifiedBLEManager::LongestErrorText);
+    end = std::copy_n(message.begin(), kept, end);
     processManager.didReceivePayload("system", {text, static_cast<size_t>(end - text)});
 }
 
