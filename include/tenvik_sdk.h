@@ -529,8 +529,8 @@ TENVIK_SDK_API void TenvikSDK_init_synchronization_callbacks(
  *
  * The device's protocol-4 error codes in "BLE_ERROR: V4 Protocol Error Code: N": 2 a gzip
  * payload that does not inflate, 3 a first chunk of 19 bytes or fewer, 5 a first chunk that
- * does not begin 04 0A, 6 a CRC-8 mismatch, 7 more payload bytes than announced, 8 an empty
- * chunk. The message concerned is dropped. Framing errors of protocols 2 and 3 are only
+ * does not begin 04 0A, 6 a CRC-8 mismatch, 7 more payload bytes than announced (as any chunk
+ * longer than 65555 bytes brings), 8 an empty chunk. The message concerned is dropped. Framing errors of protocols 2 and 3 are only
  * logged.
  */
 TENVIK_SDK_API void TenvikSDK_set_payload_callback(TenvikSDK_PayloadCallback callback,
@@ -587,10 +587,15 @@ TENVIK_SDK_API void TenvikSDK_set_ble_ready_callback(TenvikSDK_BleReadyCallback 
  * protocol says (protocol 1: each chunk is a message; 2: 5-byte headers; 3: packet headers
  * with the process number; 4: a 20-byte framing with an optional CRC-8 and gzip). A message
  * may span many chunks, and a partial message waits, without a time-out, for the next chunk.
- * A chunk longer than the largest message its protocol can carry (65535 bytes under
- * protocols 1 and 2, 3107 under protocol 3, 65555 under protocol 4) is refused with a warning
- * line, and the message it interrupts is dropped with it: no message is completed across the
- * refused bytes.
+ * Under protocols 1 to 3 a chunk longer than 65535 bytes is refused with a warning line, and
+ * the message it interrupts is dropped with it: no message is completed across the refused
+ * bytes. Under protocol 3 a header chunk that carries more than a message holds (a 7-byte
+ * header and 3100 payload bytes) is refused with warning lines, and a chunk that arrives
+ * while a message is being received gives it only the bytes it still needs; the rest of that
+ * chunk is ignored. Under protocol 4 a chunk longer than 65555 bytes (the 20-byte framing and
+ * the largest payload) overfills any message: it is reported as link error 7, or as error 5
+ * when no message is in progress and it does not begin 04 0A, and the message in progress is
+ * dropped.
  *
  * Each complete message goes, during this call, to the device process it belongs to, which
  * may produce named payloads (TenvikSDK_set_payload_callback), user events, recordings at

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 // GCC 12 reports a false "may be used uninitialized" inside <regex>'s own std::function
 // members when optimising with sanitizers; the library's code is not concerned.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -27,6 +28,17 @@ namespace {
 
 constexpr int LegacyHeaderSize = 5;
 constexpr uint8_t LegacyVersion = 0x02;
+
+// The link errors reported as text. Each fits the owner's fixed room for one.
+constexpr std::string_view ProtocolOneSendRefusal =
+    "V1 protocol (pre-March 2017 devices) supports sensor streaming only, not bidirectional "
+    "commands. This is expected behavior.";
+constexpr std::string_view UnknownProtocolOnSend = "Unknown protocol version";
+constexpr std::string_view UnknownProtocolOnReceive =
+    "Unknown protocol version for chunk processing";
+static_assert(ProtocolOneSendRefusal.size() <= UnifiedBLEManager::LongestErrorText);
+static_assert(UnknownProtocolOnSend.size() <= UnifiedBLEManager::LongestErrorText);
+static_assert(UnknownProtocolOnReceive.size() <= UnifiedBLEManager::LongestErrorText);
 
 // Reads one matched group as a decimal number; a value beyond int saturates.
 int groupValue(const std::ssub_match& group) {
@@ -77,19 +89,16 @@ bool describesNoBuffer(const uint8_t* data, int length) {
 // Every length field of the framings is 16 bits wide.
 constexpr int MaxLengthField = 65535;
 
-// The longest chunk a protocol can carry as (part of) one message: protocols 1 and 2 count a
-// message in a 16-bit length, protocol 3 holds at most a 7-byte header and a 3100-byte payload,
-// protocol 4 counts only the payload after its framing.
-int longestChunk(int protocol) {
-    switch (protocol) {
-        case 3:
-            return PackageProcessor::LongestChunk;
-        case 4:
-            return MaxLengthField + static_cast<int>(V4Communicator::FramingSize);
-        default:
-            return MaxLengthField;
-    }
-}
+// The longest chunk that protocols 1 to 3 can take: protocols 1 and 2 count a message in a
+// 16-bit length, and protocol 3's reassembly counts a chunk in 16 bits (it judges a longer
+// header chunk, or takes what a package still needs from a longer chunk, itself). Protocol 4
+// judges every chunk itself, however long.
+constexpr int LongestCountedChunk = MaxLengthField;
+
+// No protocol takes a longer chunk whole: of such a chunk, fed from inside a callback, only
+// the bytes that protocol 4 judges it by wait for their turn.
+constexpr int LongestChunkOfAnyProtocol = static_cast<int>(V4Communicator::LongestChunk);
+constexpr int JudgedBytesOfAnOverlongChunk = static_cast<int>(V4Communicator::FramingSize);
 
 // The longest payload whose framed packet still fits its length field: protocols 2 and 3
 // count the header in it, protocol 4 counts the payload alone.
@@ -189,9 +198,9 @@ void UnifiedBLEManager::processChunk(const uint8_t* data, int length) {
     if (processingChunk) {
         FedChunk& fed = chunksFedDuringCallbacks.emplace_back();
         fed.length = length;
-        if (length <= longestChunk(protocolVersion)) {
-            fed.bytes.assign(data, data + length);
-        }
+        const int kept =
+            length <= LongestChunkOfAnyProtocol ? length : JudgedBytesOfAnOverlongChunk;
+        fed.bytes.assign(data, data + kept);
         return;
     }
     processingChunk = true;
@@ -207,14 +216,16 @@ void UnifiedBLEManager::processChunk(const uint8_t* data, int length) {
     }
 }
 
+// `data` holds the chunk's `length` bytes; for a chunk longer than any protocol takes that
+// waited in the queue, only its first bytes (see FedChunk), which is all that is read of it.
 void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
     if (!initialized) {
         logLine(LogDebug, "Initializing protocol...\n");
         initializeProtocol();
     }
-    // Judged before a byte of it is copied or scanned: a chunk longer than any message of the
-    // protocol could only be cut or wrapped on the way.
-    if (length > longestChunk(protocolVersion)) {
+    // Judged before a byte of it is copied or scanned: a chunk longer than the protocol can
+    // count could only be cut or wrapped on the way.
+    if (protocolVersion != 4 && length > LongestCountedChunk) {
         refuseTooLongChunk(length);
         return;
     }
@@ -232,7 +243,7 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
             processV4Chunk(data, length);
             break;
         default:
-            emitError("Unknown protocol version for chunk processing");
+            emitError(UnknownProtocolOnReceive);
             break;
     }
 }
@@ -242,7 +253,7 @@ void UnifiedBLEManager::takeChunk(const uint8_t* data, int length) {
 void UnifiedBLEManager::refuseTooLongChunk(int length) {
     logLine(LogWarning, "UnifiedBLEManager::processChunk - refused chunk of ", length,
             " bytes, more than a protocol-", protocolVersion, " message carries (",
-            longestChunk(protocolVersion), ")");
+            LongestCountedChunk, ")");
     discardMessageInProgress();
 }
 
@@ -253,11 +264,6 @@ void UnifiedBLEManager::discardMessageInProgress() {
             break;
         case 3:
             packageProcessor.reset();
-            break;
-        case 4:
-            if (v4Communicator) {
-                v4Communicator->discardMessage();
-            }
             break;
         default:
             break;  // every chunk of protocol 1 is a message of its own
@@ -350,9 +356,7 @@ bool UnifiedBLEManager::sendBytes(const uint8_t* data, int length, uint16_t pid,
     logLine(LogDebug, "Sending bytes via protocol V", protocolVersion, ", size: ", length);
     switch (protocolVersion) {
         case 1:
-            emitError(
-                "V1 protocol (pre-March 2017 devices) supports sensor streaming only, not "
-                "bidirectional commands. This is expected behavior.");
+            emitError(ProtocolOneSendRefusal);
             return false;
         case 2:
         case 3:
@@ -360,7 +364,7 @@ bool UnifiedBLEManager::sendBytes(const uint8_t* data, int length, uint16_t pid,
         case 4:
             return sendV4Packet(data, length, pid);
         default:
-            emitError("Unknown protocol version");
+            emitError(UnknownProtocolOnSend);
             return false;
     }
 }
@@ -442,7 +446,7 @@ void UnifiedBLEManager::emitPackage(const std::vector<uint8_t>& payload, uint16_
     }
 }
 
-void UnifiedBLEManager::emitError(const std::string& message) const {
+void UnifiedBLEManager::emitError(std::string_view message) const {
     if (errorCallback) {
         const ErrorCallback running = errorCallback;
         running(message);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/DataType.h"
@@ -32,7 +34,9 @@ public:
     using ReadyCallback = std::function<void()>;
     using PackageCallback = std::function<void(const std::vector<uint8_t>& payload, uint16_t pid,
                                                uint64_t options, DataType type)>;
-    using ErrorCallback = std::function<void(const std::string& message)>;
+    // A link error as text, at most LongestErrorText characters, valid only during the call.
+    using ErrorCallback = std::function<void(std::string_view message)>;
+    static constexpr std::size_t LongestErrorText = 128;
 
     explicit UnifiedBLEManager(int forcedProtocol = 0);
     ~UnifiedBLEManager();
@@ -84,7 +88,7 @@ private:
                      DataType type);
     void emitPackage(const std::vector<uint8_t>& payload, uint16_t pid, uint64_t options,
                      DataType type) const;
-    void emitError(const std::string& message) const;
+    void emitError(std::string_view message) const;
 
     int forcedProtocol = 0;
     int protocolVersion = 3;
@@ -101,10 +105,13 @@ private:
     std::vector<uint8_t> legacyBuffer;
     // Chunks fed from inside one of the callbacks while a chunk is in progress. The reassembly
     // state of every protocol is in the middle of a step then, so they wait, in order, until
-    // that chunk is done; so does the refusal of a chunk too long to take, which drops the
-    // message in progress. Empty in ordinary traffic, which never allocates here.
+    // that chunk is done; so does the judgement of a chunk longer than any protocol takes,
+    // which drops the message in progress. Empty in ordinary traffic, which never allocates
+    // here.
     struct FedChunk {
-        std::vector<uint8_t> bytes;  // empty for a chunk too long to take: it is never copied
+        // The chunk; of one longer than any protocol takes, only its first bytes, which are
+        // all that protocol 4 judges it by (the others refuse it unread): it is never copied.
+        std::vector<uint8_t> bytes;
         int length = 0;
     };
     bool processingChunk = false;

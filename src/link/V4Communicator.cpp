@@ -59,12 +59,15 @@ void V4Communicator::processChunk(const uint8_t* chunk, std::size_t size) {
         payload = chunk + FramingSize;
         receiving = true;
         message.clear();
-        message.reserve(expectedLength);
+        if (receivedLength <= expectedLength) {
+            message.reserve(expectedLength);
+        }
     } else {
         receivedLength += size;
     }
     if (receivedLength > expectedLength) {
-        // Judged before storing: an oversized chunk is never copied.
+        // Judged before storing: an oversized chunk is never copied. A chunk longer than
+        // LongestChunk always ends here, judged from its framing bytes alone.
         discardMessage();
         reportError(MoreBytesThanAnnounced);
         return;

@@ -30,10 +30,15 @@ enum ProtocolErrorCode : uint8_t {
 class V4Communicator {
 public:
     static constexpr std::size_t FramingSize = 20;
+    // The framing and the largest payload its 16-bit length announces. A longer chunk
+    // overfills whatever message it would belong to.
+    static constexpr std::size_t LongestChunk = FramingSize + UINT16_MAX;
 
     explicit V4Communicator(IBLECommunication* communication);
 
-    // Takes the next notification chunk of the message channel.
+    // Takes the next notification chunk of the message channel. Of a chunk longer than
+    // LongestChunk only the first FramingSize bytes are read: that is all it takes to judge
+    // it, so a caller may hand in just those together with the chunk's full size.
     void processChunk(const std::vector<uint8_t>& chunk) { processChunk(chunk.data(), chunk.size()); }
     void processChunk(const uint8_t* chunk, std::size_t size);
 

@@ -1,5 +1,6 @@
 #include "sdk/TenvikSDK.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -169,7 +170,7 @@ void TenvikSDK::configureUnifiedBLEManagerCallbacks() {
         [this]() { signalReadyToHost(); },
         [this](const std::vector<uint8_t>& payload, uint16_t pid, uint64_t options,
                DataType type) { handleUnifiedBLEPackage(payload, pid, options, type); },
-        [this](const std::string& message) { handleUnifiedBLEError(message); });
+        [this](std::string_view message) { handleUnifiedBLEError(message); });
 }
 
 void TenvikSDK::sendToHost(const uint8_t* data, int length) {
@@ -261,9 +262,17 @@ void TenvikSDK::handleUnifiedBLEPackage(const std::vector<uint8_t>& payload, uin
     processManager.deliverPayload(name, payload.data(), size);
 }
 
-void TenvikSDK::handleUnifiedBLEError(const std::string& message) {
+// The payload is built on the stack: a faulty device can make every chunk a link error, and a
+// host may send again and again where the link refuses.
+void TenvikSDK::handleUnifiedBLEError(std::string_view message) {
     logLine(LogWarning, "UnifiedBLEManager error: ", message);
-    processManager.didReceivePayload("system", "BLE_ERROR: " + message);
+    constexpr std::string_view prefix = "BLE_ERROR: ";
+    char text[prefix.size() + UnifiedBLEManager::LongestErrorText];
+    char* end = std::copy(prefix.begin(), prefix.end(), text);
+    // The link's texts fit its stated room; the bound only keeps the copy inside the buffer.
+    const size_t kept = std::min(message.size(), UnifiedBLEManager::LongestErrorText);
+    end = std::copy_n(message.begin(), kept, end);
+    processManager.didReceivePayload("system", {text, static_cast<size_t>(end - text)});
 }
 
 void TenvikSDK::receiveMessage(const char* data, uint16_t size, uint16_t pid,

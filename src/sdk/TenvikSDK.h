@@ -155,7 +155,7 @@ private:
     void configureUnifiedBLEManagerCallbacks();
     void handleUnifiedBLEPackage(const std::vector<uint8_t>& payload, uint16_t pid,
                                  uint64_t options, DataType type);
-    void handleUnifiedBLEError(const std::string& message);
+    void handleUnifiedBLEError(std::string_view message);
     void sendToHost(const uint8_t* data, int length);
     void signalReadyToHost();
     void queueTextCommand(const uint8_t* data, int size);

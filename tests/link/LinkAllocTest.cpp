@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,107 @@ std::vector<TrafficCase> trafficCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, EveryPath, ::testing::ValuesIn(trafficCases()),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
+
+// ---- Errors reported to the host --------------------------------------------------------------
+
+// A faulty or hostile device can make every chunk a protocol-4 link error, and a host on a
+// protocol-1 firmware may send again and again: each reaches the host as a "system" payload.
+// Those roads allocate nothing either, with or without a log callback.
+struct ErrorRoadCase {
+    std::string name;
+    const char* revision;
+    std::vector<Bytes> chunks;  // each fed as one chunk, an empty one too
+    int sends;                  // refused sends of a 3-byte command
+    int reports;                // "system" payloads a round gives
+    bool log;
+    friend void PrintTo(const ErrorRoadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+struct ErrorReports {
+    int system = 0;
+    int other = 0;
+    static void onPayload(void* context, const char* name, const uint8_t*, size_t) {
+        auto* self = static_cast<ErrorReports*>(context);
+        ++(std::strcmp(name, "system") == 0 ? self->system : self->other);
+    }
+};
+
+class ErrorRoads : public ::testing::TestWithParam<ErrorRoadCase> {};
+
+TEST_P(ErrorRoads, ReportsAllocateNothing) {
+    const ErrorRoadCase& c = GetParam();
+    TenvikSDK* sdk = TenvikSDK_create(c.revision, static_cast<int>(std::strlen(c.revision)));
+    ASSERT_NE(sdk, nullptr);
+    ErrorReports reports;
+    TenvikSDK_set_context(&reports, sdk);
+    TenvikSDK_set_payload_callback(&ErrorReports::onPayload, sdk);
+    LineCounter log;
+    log.witness = "UnifiedBLEManager error: ";
+    if (c.log) {
+        TenvikSDK_set_log_callback(&LineCounter::onLog, &log);
+    }
+    const Bytes command{0x70, 0x69, 0x6E};
+    auto round = [&] {
+        for (const Bytes& chunk : c.chunks) {
+            TenvikSDK_process_ble_chunk(chunk.data(), static_cast<int>(chunk.size()), sdk);
+        }
+        for (int i = 0; i < c.sends; ++i) {
+            TenvikSDK_send(command.data(), static_cast<int>(command.size()), 0, sdk);
+        }
+    };
+    round();  // sizes the buffers and the log's line
+    round();
+    log.witnessed = 0;
+    size_t allocations = 0;
+    {
+        const TenvikTest::AllocationScope scope;
+        for (int i = 0; i < 4; ++i) {
+            round();
+        }
+        allocations = scope.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(reports.system, 6 * c.reports);
+    EXPECT_EQ(reports.other, 0);
+    if (c.log) {
+        EXPECT_EQ(log.witnessed, 4 * c.reports);
+    }
+    TenvikSDK_set_log_callback(nullptr, nullptr);
+    TenvikSDK_destroy(sdk);
+}
+
+std::vector<ErrorRoadCase> errorRoadCases() {
+    const Bytes framing = v4Message({}, 1);
+    const Bytes hello{'h', 'e', 'l', 'l', 'o'};
+    const Bytes gzipHello = TenvikTest::gzipStream(hello);
+    Bytes overlongWithHeader = v4Message(Bytes(65535, 0x00), 1);
+    overlongWithHeader.resize(70000, 0xEE);
+    std::vector<ErrorRoadCase> cases;
+    for (bool log : {false, true}) {
+        const std::string suffix = log ? "WithLog" : "";
+        cases.push_back({"V4EveryError" + suffix,
+                         "4.0.0",
+                         {
+                             // 2: a gzip stream cut short
+                             v4Message(Bytes(gzipHello.begin(), gzipHello.end() - 3), 1, 0, 0x02),
+                             TenvikTest::slice(framing, 0, 19),                // 3
+                             Bytes(20, 0x05),                                  // 5
+                             v4Message(hello, 1, 0, 0x01, 0x00),               // 6
+                             concat(v4Message(hello, 1), {0x00}),              // 7
+                             {},                                               // 8
+                             overlongWithHeader,                               // 7
+                             Bytes(70000, 0x05),                               // 5
+                         },
+                         0,
+                         8,
+                         log});
+        cases.push_back({"V1RefusedSends" + suffix, "2.2.14", {}, 3, 3, log});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ErrorRoads, ::testing::ValuesIn(errorRoadCases()),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 // zlib allocates with malloc, not operator new: the counter must see it.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Protocols, TooLongSend,
 // The system process's report that a ping process (type 2) was created with PID 17; the
 // system process hands it on as a "System" payload.
 const Bytes pingCreated{0x00, 0x11, 0x00, 0x02};
+// Its report that a set process (type 3) was created with PID 18.
+const Bytes setCreated{0x00, 0x12, 0x00, 0x03};
 
 std::string chunkRefusal(int length, int protocol, int longest) {
     return "UnifiedBLEManager::processChunk - refused chunk of " + std::to_string(length) +
@@ -189,21 +192,52 @@ std::string chunkRefusal(int length, int protocol, int longest) {
            std::to_string(longest) + ")";
 }
 
-TEST(ProtocolThreeChunkLimit, HeaderChunkBeyondTheLargestPackageLeavesTheNextOneWhole) {
-    // A header announcing the largest package (3107 bytes: 7 header, 3100 payload), in a
-    // chunk one byte longer than that package.
+// A header chunk announcing the largest package (3107 bytes: 7 header, 3100 payload) that
+// carries one payload byte more than a package holds. The package processor refuses it with
+// its own line and the manager's follows; the processor is idle afterwards, so the next
+// package is taken whole.
+TEST(ProtocolThreeHeaderChunk, CarryingMoreThanAPackageIsRefusedAndTheNextOneIsTakenWhole) {
     LinkHost host("3.6.62");
     Bytes chunk{0x03, 0x0A, 0x63, 0x23, 0x0C, 0x05, 0x00};
     chunk.resize(3108, 0xEE);
     host.chunk(chunk);
+    EXPECT_TRUE(host.payloads.empty());
+    EXPECT_EQ(host.linesFrom(1),
+              (std::vector<LogLine>{
+                  {1, "Processing new package: First 4 bytes: 03 0A 63 23"},
+                  {1, "PackageProcessor: protocolVersion=3, dataSize=3107, index=0, pid=5, "
+                      "options=0"},
+                  {2, "PackageProcessor: Payload bytes exceed MaxSerializedSize"},
+                  {2, "V3 PackageProcessor rejected chunk of size 3108"}}));
+    host.clear();
     host.chunk(v3Message(pingCreated, 0));
     EXPECT_EQ(host.payloads, (std::vector<Payload>{{"System", pingCreated}}));
-    EXPECT_EQ(host.problems(), (std::vector<LogLine>{{2, chunkRefusal(3108, 3, 3107)}}));
+    EXPECT_TRUE(host.problems().empty());
 }
 
-// A chunk longer than the largest message of its protocol arrives between the start and the
-// rest of a message. The refused bytes are a gap in the stream: the message they cut is
-// dropped, its rest is judged as new data, and the next message arrives whole.
+// A package whose first payload byte came with its header; a chunk of any length that the
+// link can count gives it the three bytes it still needs, and the rest of that chunk is
+// ignored: the next chunk starts the next package.
+class LongChunkWhileReceiving : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongChunkWhileReceiving, CompletesThePackageWithTheBytesItNeeds) {
+    LinkHost host("3.6.62");
+    host.chunk(Bytes{0x03, 0x0A, 0x63, 0x0B, 0x00, 0x00, 0x00, pingCreated[0]});
+    Bytes chunk(pingCreated.begin() + 1, pingCreated.end());
+    chunk.resize(static_cast<size_t>(GetParam()), 0x03);
+    host.chunk(chunk);
+    host.chunk(v3Message(setCreated, 0));
+    EXPECT_EQ(host.payloads,
+              (std::vector<Payload>{{"System", pingCreated}, {"System", setCreated}}));
+    EXPECT_TRUE(host.problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongChunkWhileReceiving, ::testing::Values(3108, 5000, 65535),
+                         [](const auto& caseInfo) { return std::to_string(caseInfo.param); });
+
+// A chunk longer than protocol 2 or 3 can count arrives between the start and the rest of a
+// message. The refused bytes are a gap in the stream: the message they cut is dropped, its
+// rest is judged as new data, and the next message arrives whole.
 struct GapCase {
     const char* revision;
     int protocol;
@@ -232,9 +266,6 @@ TEST_P(ChunkGap, RefusedChunkDropsTheMessageInProgress) {
     EXPECT_EQ(host.problems(), problems);
 }
 
-const Bytes tenByteMessageV4 = v4Message({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0);
-const std::string errorThree = "V4 Protocol Error Code: 3";
-
 INSTANTIATE_TEST_SUITE_P(
     Protocols, ChunkGap,
     ::testing::Values(
@@ -247,19 +278,133 @@ INSTANTIATE_TEST_SUITE_P(
                  "V2 legacy header desync - dropping byte: 238"}},
         // A package of 12 bytes (5 of payload) with 1 payload byte; its 4 last bytes are then
         // too few for a header.
-        GapCase{"3.6.62", 3, 3107, {0x03, 0x0A, 0x63, 0x0C, 0x00, 0x00, 0x00, 0xAA},
+        GapCase{"3.6.62", 3, 65535, {0x03, 0x0A, 0x63, 0x0C, 0x00, 0x00, 0x00, 0xAA},
                 {0xBB, 0xCC, 0xDD, 0xEE}, v3Message(pingCreated, 0), {{"System", pingCreated}},
                 {"PackageProcessor: chunk too small for header (size=4)",
-                 "V3 PackageProcessor rejected chunk of size 4"}},
-        // The framing and 3 of 10 payload bytes; the 7 last bytes are then a first chunk too
-        // short for the framing: error 3.
-        GapCase{"4.0.0", 4, 65555, TenvikTest::slice(tenByteMessageV4, 0, 23),
-                TenvikTest::slice(tenByteMessageV4, 23, 30), v4Message(pingCreated, 0),
-                {{"system", textBytes("BLE_ERROR: " + errorThree)}, {"System", pingCreated}},
-                {"UnifiedBLEManager error: " + errorThree}}),
+                 "V3 PackageProcessor rejected chunk of size 4"}}),
     [](const auto& caseInfo) {
         return std::string("V").append(std::to_string(caseInfo.param.protocol));
     });
+
+// ---- Protocol 4: chunks longer than any message -------------------------------------------------
+
+// A protocol-4 chunk longer than the framing and the largest payload (65555 bytes) overfills
+// whatever message it would belong to. It is reported as a link error like any other chunk
+// that overfills a message (7), or that opens none (5), with the ready signals of that error;
+// a message in progress is dropped. The same holds for such a chunk fed from inside a
+// callback, which waits until the chunk in progress is done.
+struct OverlongCase {
+    const char* label;
+    std::vector<Bytes> before;  // chunks fed first
+    Bytes head;                 // how the long chunk begins; filled up with 0xEE
+    size_t length;
+    bool fedFromInside;         // fed from inside the payload callback of a whole message
+    std::vector<std::string> timeline;
+    friend void PrintTo(const OverlongCase& c, std::ostream* out) { *out << c.label; }
+};
+
+// The callbacks in the order they came: "ready", "send" or "payload NAME TEXT".
+std::vector<std::string> timelineOf(const LinkHost& host) {
+    std::vector<std::string> timeline;
+    size_t payload = 0;
+    for (const LinkHost::Event& event : host.events) {
+        switch (event.kind) {
+            case LinkHost::Kind::Ready: timeline.push_back("ready"); break;
+            case LinkHost::Kind::Send: timeline.push_back("send"); break;
+            case LinkHost::Kind::Payload: {
+                const Payload& p = host.payloads[payload++];
+                timeline.push_back("payload " + p.name + " " +
+                                   std::string(p.bytes.begin(), p.bytes.end()));
+                break;
+            }
+        }
+    }
+    return timeline;
+}
+
+// Feeds `pending` from inside the next payload callback.
+struct FeedingLinkHost : LinkHost {
+    using LinkHost::LinkHost;
+    Bytes pending;
+    static void onPayload(void* context, const char* name, const uint8_t* data, size_t size) {
+        LinkHost::onPayload(context, name, data, size);
+        auto* self = static_cast<FeedingLinkHost*>(LinkHost::of(context));
+        if (!self->pending.empty()) {
+            // Freed as soon as the call returns: the chunk must not be read after it.
+            const Bytes chunk = std::move(self->pending);
+            self->pending.clear();
+            TenvikSDK_process_ble_chunk(chunk.data(), static_cast<int>(chunk.size()), self->sdk);
+        }
+    }
+};
+
+class OverlongV4Chunk : public ::testing::TestWithParam<OverlongCase> {};
+
+TEST_P(OverlongV4Chunk, IsReportedAsTheLinkErrorItCauses) {
+    const OverlongCase& c = GetParam();
+    FeedingLinkHost host("4.0.0");
+    TenvikSDK_set_payload_callback(&FeedingLinkHost::onPayload, host.sdk);
+    for (const Bytes& chunk : c.before) {
+        host.chunk(chunk);
+    }
+    Bytes chunk = c.head;
+    chunk.resize(c.length, 0xEE);
+    if (c.fedFromInside) {
+        host.pending = std::move(chunk);
+        host.chunk(v4Message(pingCreated, 0));
+    } else {
+        host.chunk(chunk);
+    }
+    EXPECT_EQ(timelineOf(host), c.timeline);
+    // The link is ready for the next message.
+    host.clear();
+    host.chunk(v4Message(setCreated, 0));
+    EXPECT_EQ(host.payloads, (std::vector<Payload>{{"System", setCreated}}));
+}
+
+const Bytes tenByteMessageV4 = v4Message({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0);
+// A header announcing the largest payload.
+const Bytes largestV4Header = TenvikTest::slice(v4Message(Bytes(65535, 0x00), 3), 0, 20);
+const std::string pingCreatedText(pingCreated.begin(), pingCreated.end());
+
+std::string linkError(int code) {
+    return "payload system BLE_ERROR: V4 Protocol Error Code: " + std::to_string(code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlongV4Chunk,
+    ::testing::Values(
+        OverlongCase{"HeaderOfTheLargestMessage", {}, largestV4Header, 65556, false,
+                     {"ready", linkError(7)}},
+        OverlongCase{"FarLongerWithAHeader", {}, largestV4Header, 1 << 20, false,
+                     {"ready", linkError(7)}},
+        OverlongCase{"WithoutAHeader", {}, {0x05, 0x0A}, 65556, false,
+                     {"ready", linkError(5), "ready"}},
+        // The message in progress is dropped, whatever the long chunk begins with; its rest
+        // is then a first chunk too short for the framing (error 3).
+        OverlongCase{"WhileAMessageIsInProgress",
+                     {TenvikTest::slice(tenByteMessageV4, 0, 23)},
+                     {0x05, 0x0A},
+                     65556,
+                     false,
+                     {"ready", linkError(7)}},
+        OverlongCase{"FedFromInsideWithAHeader", {}, largestV4Header, 65556, true,
+                     {"payload System " + pingCreatedText, "ready", linkError(7)}},
+        OverlongCase{"FedFromInsideWithoutAHeader", {}, {0x04, 0x0B}, 1 << 20, true,
+                     {"payload System " + pingCreatedText, "ready", linkError(5), "ready"}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.label); });
+
+TEST(OverlongV4ChunkWhileReceiving, TheRestOfTheDroppedMessageIsReadAsAFirstChunk) {
+    LinkHost host("4.0.0");
+    host.chunk(TenvikTest::slice(tenByteMessageV4, 0, 23));
+    host.chunk(concat(largestV4Header, Bytes(65536, 0x00)));
+    host.chunk(TenvikTest::slice(tenByteMessageV4, 23, 30));
+    EXPECT_EQ(timelineOf(host), (std::vector<std::string>{"ready", linkError(7), "ready",
+                                                          linkError(3), "ready"}));
+    EXPECT_EQ(host.problems(),
+              (std::vector<LogLine>{{2, "UnifiedBLEManager error: V4 Protocol Error Code: 7"},
+                                    {2, "UnifiedBLEManager error: V4 Protocol Error Code: 3"}}));
+}
 
 TEST(ProtocolOne, RefusesToSendAndReportsALinkError) {
     LinkHost host("2.2.14");

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ChunkCuts.h"
@@ -44,8 +45,8 @@ struct Owner {
                 packages.push_back({payload, pid, options, type});
                 order.push_back("package");
             },
-            [this](const std::string& message) {
-                errors.push_back(message);
+            [this](std::string_view message) {
+                errors.emplace_back(message);
                 order.push_back("error");
             });
     }
@@ -272,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Protocols, SendLimit,
                              return std::string("V").append(std::to_string(caseInfo.param.protocol));
                          });
 
-// A chunk longer than any message of its protocol is refused before a byte of it is copied,
-// scanned or cut to 16 bits. Each protocol's longest chunk still does its usual work.
+// A chunk longer than protocols 1 to 3 can count is refused before a byte of it is copied,
+// scanned or cut to 16 bits. The longest chunk they count still does its usual work.
 struct ChunkLimitCase {
     int protocol;
     int longest;
@@ -321,12 +322,33 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkLimitCase{1, 65535, {}, {}, 65535},
         // Protocol 2: one packet whose length field says 65535.
         ChunkLimitCase{2, 65535, {}, {0x02, 0x0A, 0x00, 0xFF, 0xFF}, 65530},
-        // Protocol 3: the largest package in one chunk, a 7-byte header announcing 3107 bytes
-        // and its 3100-byte payload.
-        ChunkLimitCase{3, 3107, {}, {0x03, 0x0A, 0x63, 0x23, 0x0C, 0x01, 0x00}, 3100},
-        // Protocol 4: the framing and a 65535-byte payload in one chunk.
-        ChunkLimitCase{4, 65555, {}, {0x04, 0x0A, 0x00, 0xFF, 0xFF}, 65535}),
+        // Protocol 3: a 7-byte header announcing the largest package (3107 bytes), then a
+        // chunk that the reassembly's 16-bit size still counts: it completes the package with
+        // the 3100 bytes it needs, and the rest is ignored.
+        ChunkLimitCase{3, 65535, {0x03, 0x0A, 0x63, 0x23, 0x0C, 0x01, 0x00}, {}, 3100}),
     [](const auto& caseInfo) { return std::string("V").append(std::to_string(caseInfo.param.protocol)); });
+
+// Protocol 4 takes its longest chunk, the framing and a 65535-byte payload, whole; a longer
+// one overfills the message its header opens, which the link layer reports as error 7. The
+// manager adds no refusal of its own.
+TEST(ChunkLimit, ProtocolFourLongerChunkOverfillsItsMessage) {
+    UnifiedBLEManager manager(4);
+    Owner owner;
+    owner.install(manager);
+    TenvikTest::InternalLogRecorder log;
+    Bytes chunk{0x04, 0x0A, 0x00, 0xFF, 0xFF};
+    chunk.resize(65556, 0x00);
+    manager.processChunk(chunk.data(), 65555);
+    ASSERT_EQ(owner.packages.size(), 1u);
+    EXPECT_EQ(owner.packages[0].payload.size(), 65535u);
+
+    owner.clear();
+    log.clear();
+    manager.processChunk(chunk.data(), 65556);
+    EXPECT_EQ(owner.order, (std::vector<std::string>{"ready", "error"}));
+    EXPECT_EQ(owner.errors, (std::vector<std::string>{"V4 Protocol Error Code: 7"}));
+    EXPECT_TRUE(log.lines().empty());
+}
 
 TEST(ChunkLimit, ProtocolThreeChunkIsNotCutToItsLow16Bits) {
     // 65536 + 10 bytes used to reach the reassembly as a 10-byte header chunk.

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,49 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyChunkDiscardsAHalfMessage",
                   {slice(ThirtyByteMessage, 0, 30), {}},
                   {LinkEvent::error(8), LinkEvent::ready()}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A chunk longer than the framing and the largest payload overfills any message: its first
+// bytes decide which error it is, and nothing past them is read. Only those 20 bytes exist
+// here, in a buffer of exactly that size.
+struct OverlongCase {
+    const char* name;
+    Bytes before;  // a chunk fed first
+    Bytes head;    // the first 20 bytes of the long chunk
+    std::vector<LinkEvent> events;
+    friend void PrintTo(const OverlongCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class V4CommunicatorOverlongChunk : public ::testing::TestWithParam<OverlongCase> {};
+
+TEST_P(V4CommunicatorOverlongChunk, IsJudgedFromItsFramingBytesAlone) {
+    TenvikTest::LinkEventRecorder link;
+    V4Communicator communicator(&link);
+    ASSERT_EQ(GetParam().head.size(), V4Communicator::FramingSize);
+    for (const std::size_t size : {V4Communicator::LongestChunk + 1, std::size_t{1} << 40}) {
+        if (!GetParam().before.empty()) {
+            communicator.processChunk(GetParam().before);
+        }
+        link.events.clear();
+        const auto head = std::make_unique<uint8_t[]>(V4Communicator::FramingSize);
+        std::copy(GetParam().head.begin(), GetParam().head.end(), head.get());
+        communicator.processChunk(head.get(), size);
+        EXPECT_EQ(link.events, GetParam().events) << size;
+    }
+    link.events.clear();
+    communicator.processChunk(v4Message({0x5A}, 1));
+    EXPECT_THAT(link.events, ElementsAre(LinkEvent::package({0x5A}, 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, V4CommunicatorOverlongChunk,
+    ::testing::Values(
+        OverlongCase{"LargestMessageHeader", {}, slice(v4Message(Bytes(65535, 0), 4), 0, 20),
+                     {LinkEvent::error(7)}},
+        OverlongCase{"NoHeader", {}, Bytes(20, 0xEE), {LinkEvent::error(5), LinkEvent::ready()}},
+        // Whatever it begins with, it overfills the message in progress.
+        OverlongCase{"WhileReceiving", slice(ThirtyByteMessage, 0, 30), Bytes(20, 0xEE),
+                     {LinkEvent::error(7)}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(V4CommunicatorTest, AfterAnEmptyChunkTheRestOfAMessageIsReadAsAFirstChunk) {

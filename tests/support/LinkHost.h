@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
         std::string name;
         Bytes bytes;
         bool operator==(const Payload&) const = default;
+        friend void PrintTo(const Payload& payload, std::ostream* out) {
+            *out << payload.name << " (" << payload.bytes.size() << " bytes)";
+        }
     };
     enum class Kind { Payload, Send, Ready };
     struct Event {
@@ -71,16 +75,18 @@ public:
         }
         return true;
     }
-    // Log lines at warning level or above.
-    std::vector<LogLine> problems() const {
+    // Log lines at this level or above.
+    std::vector<LogLine> linesFrom(int level) const {
         std::vector<LogLine> found;
         for (const LogLine& line : log.lines()) {
-            if (line.level >= 2) {
+            if (line.level >= level) {
                 found.push_back(line);
             }
         }
         return found;
     }
+    // Log lines at warning level or above.
+    std::vector<LogLine> problems() const { return linesFrom(2); }
 
     TenvikSDK* sdk;
     LogRecorder log;
