@@ -103,7 +103,10 @@ float SignalProcessor::estimateBodyTemperature(float skin, float ambient) {
     const float gain = skinMean <= 35.833332f ? -0.0724489f * skinMean + 3.78068f
                                               : 0.0105772f * skinMean + 0.805577f;
     const float estimate = (skinMean - ambientMean) * gain + ambientMean;
-    return std::trunc(estimate * 10.0f) / 10.0f;
+    // Whole tenths, truncated toward zero. A value between -0.1 and 0 has no whole tenth: it
+    // is 0, and a plain truncation would keep the sign and deliver -0.0.
+    const float tenths = std::trunc(estimate * 10.0f);
+    return (tenths == 0.0f ? 0.0f : tenths) / 10.0f;
 }
 
 }  // namespace Tenvik

@@ -2,6 +2,7 @@
 // values from packet fixtures, size checks, firmware variants and wear-state reports.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -165,6 +166,17 @@ TEST_F(Characteristic, TemperatureEstimatorSeesNothingWhileNoOneListens) {
     host.registerAll();
     send(processTemperaturePackage, skin34ambient22);
     EXPECT_EQ(host.values("temperature"), Values{f(37.8f)});
+}
+
+// Skin and ambient 13655 × 0.02 − 273.15 = −0.049988 each: the estimate −0.49988 tenths
+// truncates to 0 tenths, delivered as 0.0 with a clear sign bit (a host prints −0.0 as "-0.0").
+TEST_F(Characteristic, TemperatureJustBelowZeroIsDeliveredAsPositiveZero) {
+    create("2.2.10");
+    send(processTemperaturePackage, {0x57, 0x35, 0x57, 0x35});
+    const Values values = host.values("temperature");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(values[0])), 0x00000000u)
+        << values[0];
 }
 
 // ---- Motion -----------------------------------------------------------------------------------

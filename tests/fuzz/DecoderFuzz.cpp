@@ -29,7 +29,7 @@ void feed(TenvikSDK* sdk, const FirmwareTraits& firmware, FuzzHost::Characterist
     const FuzzHost::Tally before = FuzzHost::tally;
     FuzzHost::valueExports[which](value, static_cast<int>(length), sdk);
     if (FuzzReach::enabled()) {
-        ReachOracle::afterValue(firmware, which, static_cast<int>(length),
+        ReachOracle::afterValue(firmware, which, value, static_cast<int>(length),
                                 FuzzHost::tally.since(before));
     }
 }

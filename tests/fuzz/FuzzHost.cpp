@@ -1,5 +1,6 @@
 #include "FuzzHost.h"
 
+#include <cstring>
 #include <string>
 
 #include "FuzzReach.h"
@@ -28,6 +29,7 @@ Tally Tally::since(const Tally& before) const {
     delta.initialRates = initialRates - before.initialRates;
     delta.measuredRates = measuredRates - before.measuredRates;
     delta.legacyRates = legacyRates - before.legacyRates;
+    delta.unknownSystemKinds = unknownSystemKinds - before.unknownSystemKinds;
     delta.libraryCalls = libraryCalls - before.libraryCalls;
     return delta;
 }
@@ -84,6 +86,10 @@ void onPayload(void* context, const char* name, const uint8_t* data, size_t size
     if (FuzzReach::enabled()) {
         FuzzReach::mark(std::string("payload.") + name);
     }
+    if (unknownSystemKindLogged && std::strcmp(name, "System") == 0) {
+        ++tally.unknownSystemKinds;
+    }
+    unknownSystemKindLogged = false;
     on<Payload>(context);
 }
 

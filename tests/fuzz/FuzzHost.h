@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LeadOffWindow.h"
 #include "tenvik_sdk.h"
 
 // The host side shared by the fuzz targets: one callback for every report the library can
@@ -70,6 +71,7 @@ struct Tally {
     uint32_t initialRates = 0;        // progress with the rate meter's initial 1000.0
     uint32_t measuredRates = 0;       // progress with a rate the meter measured
     uint32_t legacyRates = 0;         // progress without a rate (-1.0)
+    uint32_t unknownSystemKinds = 0;  // "System" payloads right after the dump of an unknown kind
     uint32_t libraryCalls = 0;        // calls a host made from inside a callback
 
     Tally since(const Tally& before) const;
@@ -78,10 +80,11 @@ struct Tally {
 inline Tally tally;
 
 // Per instance (reset by create): the wear states reported and whether contact was confirmed,
-// so that a change can be told from the first report.
+// so that a change can be told from the first report; the lead-off test's window.
 struct InstanceReports {
     uint32_t wearStates = 0;
     bool pressureContactConfirmed = false;
+    LeadOffWindow leadOffWindow;
 };
 inline InstanceReports instanceReports;
 
@@ -137,8 +140,14 @@ inline void onSend(void* context, const uint8_t* data, int length) {
 
 inline void onReady(void* context) { on<Ready>(context); }
 
-inline void onLog(void* logContext, int, const char* text) {
+// Whether the last log line was the system process's dump of a message of an unknown kind,
+// which the process then still hands on as "System" (counted by onPayload).
+inline bool unknownSystemKindLogged = false;
+
+inline void onLog(void* logContext, int level, const char* text) {
     touch(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+    static constexpr char dump[] = "SystemInformation::unknown status=";
+    unknownSystemKindLogged = level == 2 && std::strncmp(text, dump, sizeof dump - 1) == 0;
     on<Log>(logContext);
 }
 

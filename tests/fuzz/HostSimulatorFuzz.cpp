@@ -198,7 +198,8 @@ void feedValue(TenvikSDK* sdk, uint8_t which, uint8_t form, const uint8_t* bytes
         default: entry(nullptr, INT_MAX, sdk); break;
     }
     if (FuzzReach::enabled() && form % 4 == 0) {
-        ReachOracle::afterValue(host.firmware, characteristic, n, FuzzHost::tally.since(before));
+        ReachOracle::afterValue(host.firmware, characteristic, bytes, n,
+                                FuzzHost::tally.since(before));
     }
 }
 

@@ -33,11 +33,33 @@ void pressureContacts(const Tally& delta, const std::string& suffix) {
     markIf(delta.pressureLosses > 0, "report.pressureContact.lost" + suffix);
 }
 
+// Follows the samples of the ECG values that reach the lead-off test; a value during which
+// the host fed more from inside a report leaves the window unknown.
+void leadOffWindow(const FirmwareTraits& firmware, const uint8_t* value, int size,
+                   const Tally& delta) {
+    if (!firmware.ecgLeadOffTest() || firmware.ecgLayout() != 1 ||
+        size != static_cast<int>(LeadOffWindow::packetSize)) {
+        return;
+    }
+    LeadOffWindow& window = instanceReports.leadOffWindow;
+    if (delta.libraryCalls != 0) {
+        window.forget();
+        return;
+    }
+    markIf(window.write(value), "value.ecg.leadOffMeanAtLimit");
+}
+
 }  // namespace
 
-void ReachOracle::afterValue(const FirmwareTraits& firmware, Characteristic which, int size,
-                             const Tally& delta) {
-    if (delta.libraryCalls != 0 || !firmware.valid()) {
+void ReachOracle::afterValue(const FirmwareTraits& firmware, Characteristic which,
+                             const uint8_t* value, int size, const Tally& delta) {
+    if (!firmware.valid()) {
+        return;
+    }
+    if (which == EcgValue) {
+        leadOffWindow(firmware, value, size, delta);
+    }
+    if (delta.libraryCalls != 0) {
         return;
     }
     const uint32_t* calls = delta.calls;
@@ -174,6 +196,8 @@ void ReachOracle::afterChunk(const FirmwareTraits& firmware, const Tally& delta)
     }
     // User events come from the system process and from recordings alike.
     markIf(calls[UserEvent] > 0, "report.userEvent");
+    // A system message of an unknown kind: dumped to the log, then handed on all the same.
+    markIf(delta.unknownSystemKinds > 0, "payload.System.unknownKind");
     motionEvents(delta, ".collect");
     pressureContacts(delta, ".collect");
 }

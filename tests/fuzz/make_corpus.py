@@ -23,6 +23,7 @@ import math
 import os
 import struct
 import sys
+from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -207,6 +208,12 @@ def user_event(device_time):
     return cat(b"\x04", le32(device_time))
 
 
+def unknown_kind(kind=7, pid=5, process=2, extra=b"\x99"):
+    """A system message of a kind the system process does not know (5 to 255), laid out like
+    a create report; the process dumps it to the log and hands it on all the same."""
+    return cat(bytes([kind]), le16(pid), bytes([process]), extra)
+
+
 def v3_message(payload, pid):
     return cat(b"\x03\x0A\x63", le16(len(payload) + 7), le16(pid), payload)
 
@@ -331,6 +338,53 @@ def every_signal(signals):
         17: cat(be64(START_TIME - 10000), *[f32be(v) for v in (1, 2, 3, 4, 5, 6)]),  # GPS
     }
     return session({i: r for i, r in blocks.items() if i < signals}, signals)
+
+
+# ---- The ECG lead-off test at its limit ------------------------------------------------------
+#
+# Firmware below 2.2.0 tests the last 600 raw ECG samples: lead off when their mean, summed in
+# double, divided by 600 and rounded to float, lies beyond 0.04. A window whose exact sum sits
+# within a hair (far less than a plain sum's rounding) of the smallest sum the test finds off
+# is one that only the exact sum decides. The samples are legacy ECG values, -(raw x
+# 4.80810801188151e-8) rounded to float: 60 equal large ones, then one each of four smaller
+# sizes, whose finer and finer float steps bring the sum onto the limit. Found by a search over
+# those sizes; lead_off_at_limit() checks the sum.
+
+LEGACY_ECG_SCALE = 4.80810801188151e-8
+LEAD_OFF_LARGE, LEAD_OFF_LARGE_COUNT = -8232534, 60
+LEAD_OFF_TUNING = (-5199469, -5100, -80, -145)
+
+
+def f32(v): return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def legacy_ecg_sample(raw): return f32(-(raw * LEGACY_ECG_SCALE))
+
+
+def lead_off_limit():
+    """The smallest double window sum whose mean the test finds beyond 0.04."""
+    def off(total): return abs(f32(total / 600)) > 0.04
+    def bits(v): return struct.unpack("<Q", struct.pack("<d", v))[0]
+    def double(b): return struct.unpack("<d", struct.pack("<Q", b))[0]
+    low, high = bits(23.0), bits(25.0)  # not off, off
+    while high - low > 1:
+        middle = (low + high) // 2
+        if off(double(middle)):
+            high = middle
+        else:
+            low = middle
+    return double(high)
+
+
+def lead_off_at_limit():
+    """ECG values (18 bytes, six 24-bit samples each) whose window sum ends on the limit."""
+    raws = [LEAD_OFF_LARGE] * LEAD_OFF_LARGE_COUNT + list(LEAD_OFF_TUNING)
+    total = sum(Fraction(legacy_ecg_sample(raw)) for raw in raws)
+    assert abs(total - Fraction(lead_off_limit())) < Fraction(1, 2 ** 42), float(total)
+    assert LEAD_OFF_LARGE_COUNT % 6 == 0
+    large = cat(*[s24le(LEAD_OFF_LARGE)] * 6)
+    tuning = cat(*[s24le(raw) for raw in LEAD_OFF_TUNING], bytes(6))
+    return large, LEAD_OFF_LARGE_COUNT // 6, tuning
 
 
 # ---- Host-simulator scripts ----------------------------------------------------------------
@@ -517,6 +571,10 @@ def host_inputs():
         s.repeat(110, body().value(ECG, bytes(18)))
         return s
     out["lead_off_change"] = lead_off(Script("2.0.0"))
+    # A window whose mean sits at the lead-off limit, so that only the exact sum decides.
+    large, packets, tuning = lead_off_at_limit()
+    s = Script("2.0.0").repeat(packets, body().value(ECG, large))
+    out["lead_off_mean_at_limit"] = s.value(ECG, tuning)
 
     # Pressure contact: 45 samples that vary by 100, then 100 that do not.
     def pressure(s, reaction=None):
@@ -609,6 +667,12 @@ def host_inputs():
     host_message(s, b"shell bytes", 0x40)
     s.chunk(b"")
     out["processes_every_payload"] = s
+
+    # System messages of unknown kinds: dumped to the log, then handed on as "System".
+    s = Script("3.0.0")
+    host_message(s, unknown_kind(), SYSTEM_PID)
+    out["system_unknown_kind"] = host_message(s, unknown_kind(0xFF, 0xFFFF, 0x80, b""),
+                                              SYSTEM_PID)
 
     # ---- Calls from inside each report ----
     battery = bytes([BATTERY, 80])
@@ -788,6 +852,9 @@ def chunk_inputs():
                 v4_message(killed(PROCESS_IDS["set"], 0x23), SYSTEM_PID)]
     out["memory_info_and_stat"] = chunk_input("4.0.0", [len(m) for m in messages],
                                               cat(*messages))
+    # System messages of unknown kinds, dumped and handed on as "System".
+    messages = [(unknown_kind(), SYSTEM_PID, 0), (unknown_kind(0xFF, 0xFFFF, 0x80), SYSTEM_PID, 0)]
+    out["system_unknown_kind"] = chunk_messages("4.0.0", 4, messages, 5)
     return out
 
 

@@ -342,6 +342,55 @@ TEST_F(MotionAnalysisTest, RunsOnlyOverPairsOfMotionAndOrientationRecords) {
     EXPECT_TRUE(codes().empty());
 }
 
+// Orientation records upside down (180 degrees about x: w = 0, x = 16384 x 2^-14, posture 0),
+// angle y at 61 degrees as in sidewaysOrientation.
+Bytes upsideDownOrientation() {
+    return {0x00, 0x00, 0x0F, 0x40, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00};
+}
+
+// Three orientation records, sideways, upside down and sideways again, with two motion records:
+// the analysis runs over two pairs, postures 1 and 0, and reports nothing. A third sample back
+// in posture 1 would be a return to posture 1 (code 2): the orientation record it would take is
+// there, but no motion record goes with it.
+TEST_F(MotionAnalysisTest, OrientationRecordsBeyondTheMotionRecordsAreNotAnalysed) {
+    Bytes orientation;
+    for (const Bytes& record :
+         {sidewaysOrientation(1), upsideDownOrientation(), sidewaysOrientation(1)}) {
+        orientation.insert(orientation.end(), record.begin(), record.end());
+    }
+    Blocks blocks = onlyBlock(Motion, Bytes(2 * 18, 0));
+    blocks[Orientation] = orientation;
+    process(blocks);
+    EXPECT_TRUE(codes().empty());
+
+    // With a third motion record, a processor of its own reports the return to posture 1.
+    SessionProcessor withThirdPair(&delegate, 0);
+    ::MotionEventRecorder thirdPairEvents;
+    withThirdPair.setContext(&thirdPairEvents);
+    withThirdPair.setMotionEventCallback(&::MotionEventRecorder::onEvent);
+    blocks[Motion] = Bytes(3 * 18, 0);
+    const Bytes bytes = serialized(S, OneSecondLater, 2, blocks);
+    withThirdPair.sessionProcess(Session(bytes.data(), static_cast<uint16_t>(bytes.size()), 18),
+                                 "online");
+    EXPECT_EQ(thirdPairEvents.codesWhere([](int) { return true; }), (std::vector<int>{2}));
+}
+
+// A session as full as one gets: 50 motion and 50 orientation records, all held sideways. The
+// first 49 motion records are still (linear y -0.99996 g, within the swing limits); the 50th
+// pulls -0.5 g, linear -1.49996 g, and the detector, armed since its construction, reports the
+// swing with the last pair.
+TEST_F(MotionAnalysisTest, LastPairOfAFullSessionIsAnalysed) {
+    constexpr size_t records = 50;
+    Bytes motion(records * 18, 0);
+    motion[(records - 1) * 18 + 2] = 0xF8;  // y = -2048 / 4096 = -0.5 g
+    Blocks blocks = onlyBlock(Motion, motion);
+    blocks[Orientation] = sidewaysOrientation(static_cast<int>(records));
+    process(blocks);
+    ASSERT_EQ(delegate.named("orientation").size(), records);
+    ASSERT_EQ(delegate.named("accelerometer").size(), records);
+    EXPECT_EQ(codes(), (std::vector<int>{1}));
+}
+
 TEST_F(MotionAnalysisTest, LaterSessionsNeverReuseTheRecordsOfAnEarlierOne) {
     process(swingSession());
     ASSERT_EQ(codes(), (std::vector<int>{1}));

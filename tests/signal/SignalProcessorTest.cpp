@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -453,13 +455,15 @@ struct TemperatureCase {
 class BodyTemperatureTest : public ::testing::TestWithParam<TemperatureCase> {};
 
 // Expected values computed independently in single precision from the estimate's formula.
+// Compared bit for bit, so that 0.0 and -0.0 differ.
 TEST_P(BodyTemperatureTest, EstimatesFromTheWindowMeans) {
     auto processor = std::make_unique<SignalProcessor>(nullptr);
     float estimate = 0.0f;
     for (const auto& [skin, ambient] : GetParam().readings) {
         estimate = processor->estimateBodyTemperature(skin, ambient);
     }
-    EXPECT_EQ(estimate, GetParam().estimate);
+    EXPECT_EQ(std::bit_cast<uint32_t>(estimate), std::bit_cast<uint32_t>(GetParam().estimate))
+        << estimate << " expected " << GetParam().estimate;
 }
 
 std::vector<std::pair<float, float>> readings(std::vector<float> skins,
@@ -501,7 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
         // where the second gain would give 44.699963.
         TemperatureCase{"SkinAtTheGainLimit", readings({35.833332f}, {-12.2f}), 44.7f},
         // Truncation is toward zero below zero as well.
-        TemperatureCase{"BelowZero", readings({-5.55f}, {-5.55f}), -5.5f}),
+        TemperatureCase{"BelowZero", readings({-5.55f}, {-5.55f}), -5.5f},
+        // Between -0.1 and 0 the tenths truncate to 0: the estimate is 0.0, never -0.0, which
+        // a host would print as "-0.0".
+        TemperatureCase{"JustBelowZeroIsPositiveZero", readings({-0.05f}, {-0.05f}), 0.0f},
+        TemperatureCase{"JustAboveZeroIsZero", readings({0.05f}, {0.05f}), 0.0f}),
     [](const ::testing::TestParamInfo<TemperatureCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

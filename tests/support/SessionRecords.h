@@ -183,9 +183,9 @@ inline Bytes sidewaysOrientation(int count) {
     // Angles 0, 61 x 64 = 0x0F40, 0; w = x = 11585 x 2^-14 = 0x2D41, y = z = 0.
     const Bytes record = {0x00, 0x00, 0x0F, 0x40, 0x00, 0x00, 0x2D,
                           0x41, 0x2D, 0x41, 0x00, 0x00, 0x00, 0x00};
-    Bytes records;
-    for (int i = 0; i < count; ++i) {
-        records.insert(records.end(), record.begin(), record.end());
+    Bytes records(static_cast<size_t>(count) * record.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i] = record[i % record.size()];
     }
     return records;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -426,6 +427,19 @@ TEST_F(SyncApiTest, HeartRateRecord) {
     }
     expected.push_back({"past_heart_rate", t0, {66}});
     EXPECT_EQ(host.events(), expected);
+}
+
+// A temperature record with skin and ambient 13655 (−0.049994 degrees each) is estimated at
+// −0.49994 tenths, which truncate to 0: the record arrives as 0.0 with a clear sign bit.
+TEST_F(SyncApiTest, TemperatureRecordJustBelowZeroIsPositiveZero) {
+    open(legacyV3);
+    device->send(Frames::group(2, 4, t0, {0x57, 0x35, 0x57, 0x35}));
+    const std::vector<HostEvent> temperatures = host.named("past_temperature");
+    ASSERT_EQ(temperatures.size(), 1u);
+    ASSERT_EQ(temperatures[0].values.size(), 1u);
+    EXPECT_EQ(temperatures[0].timestamp, t0);
+    EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(temperatures[0].values[0])), 0x00000000u)
+        << temperatures[0].values[0];
 }
 
 // Records of types 5 and 7 have no decoder.
