@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests everything from a clean checkout on Debian 12: installs the packages it
-# needs when missing, builds a release tree and an AddressSanitizer + UBSan tree, runs CTest
-# in both, cross-builds the Windows DLL with its tests and example and runs CTest there under
-# Wine, then builds the libFuzzer targets with clang and runs each over its corpus and for a
-# bounded time.
+# needs when missing (tools/install_packages.sh), builds a release tree and an
+# AddressSanitizer + UBSan tree, runs CTest in both, cross-builds the Windows DLL with its
+# tests and example and runs CTest there under Wine, then builds the libFuzzer targets with
+# clang and runs each over its corpus and for a bounded time.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,21 +11,7 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 4)
 fuzz_seconds=${TENVIK_FUZZ_SECONDS:-60}
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev zlib1g-dev
-          libbenchmark-dev clang libclang-rt-14-dev binutils python3
-          g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "== installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+bash tools/install_packages.sh
 
 build_and_test() {
   local dir=$1
@@ -38,13 +24,16 @@ build_and_test() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-build_and_test build/release -DCMAKE_BUILD_TYPE=Release
+# The tests and benchmarks are asked for outright: a missing framework fails the check rather
+# than leaving them out.
+build_and_test build/release -DCMAKE_BUILD_TYPE=Release -DTENVIK_BUILD_TESTS=ON \
+  -DTENVIK_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build_and_test build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTENVIK_SANITIZE=ON \
-  -DTENVIK_BUILD_BENCH=OFF
+  -DTENVIK_BUILD_TESTS=ON -DTENVIK_BUILD_BENCH=OFF
 # The DLL as Windows hosts load it, its tests run under Wine; GoogleTest is built from its
 # sources for the target.
-build_and_test build/windows -DCMAKE_BUILD_TYPE=Release \
+build_and_test build/windows -DCMAKE_BUILD_TYPE=Release -DTENVIK_BUILD_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DTENVIK_GTEST_SOURCE_DIR=/usr/src/googletest
 
