@@ -12,6 +12,8 @@ namespace Tenvik::PacketLayout {
 // next to the layout concerned; everything else they do alike.
 
 // ---- Sample widths ---------------------------------------------------------------------------
+//
+// The ECG and respiration samples are signed little-endian fields of 16 or 24 bits.
 
 inline constexpr int int16SampleSize = 2;
 inline constexpr int int24SampleSize = 3;
@@ -25,9 +27,9 @@ inline constexpr int int24SampleSize = 3;
 // then itself.
 //
 // Synchronised, on purpose:
-// - The samples always take the 2^-24 scale, are never filtered and pass no lead-off test;
-//   live, every layout takes the legacy front end's scale on firmware below 2.2.0, and layout 1
-//   tests lead-off below 2.2.0 and filters below 2.2.2.
+// - The samples always take the newer scale (24-bit x 2^-24, 16-bit x 2^-16), are never
+//   filtered and pass no lead-off test; live, every layout takes the legacy front end's scale on
+//   firmware below 2.2.0, and layout 1 tests lead-off below 2.2.0 and filters below 2.2.2.
 // - The outputs of a record share its time, except those of layout 3, 1 ms apart; the live
 //   outputs of layouts 2 to 6 lie 2 ms apart.
 // - Data version 6, and 7 from firmware 3 on, read layout 4: the wear state of layout 6 is live
@@ -74,6 +76,11 @@ inline constexpr int respirationRateOffset = 18;
 inline constexpr int respirationVersion2Points = 6;
 inline constexpr int interpolatedRespirationPoints = 8;
 
+static_assert(respirationVersion1SampleCount * int24SampleSize == legacyRespirationPacketSize);
+static_assert(respirationVersion2SampleCount * int16SampleSize == respirationPacketSize);
+static_assert(respirationVersion3SampleCount * int16SampleSize == respirationRateOffset);
+static_assert(respirationVersion4SampleCount * int24SampleSize == respirationRateOffset);
+
 // The most outputs one packet yields: ECG layout 2 doubles ten samples, respiration layout 3
 // turns nine samples into eight points each. The decoders collect a packet's outputs in arrays
 // of these sizes.
@@ -84,11 +91,6 @@ inline constexpr int maxRespirationOutputs =
 static_assert(respirationVersion2SampleCount * respirationVersion2Points <= maxRespirationOutputs);
 static_assert(respirationVersion4SampleCount * interpolatedRespirationPoints <=
               maxRespirationOutputs);
-
-static_assert(respirationVersion1SampleCount * int24SampleSize == legacyRespirationPacketSize);
-static_assert(respirationVersion2SampleCount * int16SampleSize == respirationPacketSize);
-static_assert(respirationVersion3SampleCount * int16SampleSize == respirationRateOffset);
-static_assert(respirationVersion4SampleCount * int24SampleSize == respirationRateOffset);
 
 // ---- Temperature -----------------------------------------------------------------------------
 //

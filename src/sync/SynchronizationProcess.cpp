@@ -27,7 +27,7 @@ bool hasLength(const char* decoder, const uint8_t* record, uint32_t size, int ex
     return Tenvik::hasExactSize("Synchronization", decoder, record, size, expected);
 }
 
-// 0.02-kelvin steps to degrees Celsius, each step rounded to single precision.
+// 0.02-kelvin steps to degrees Celsius.
 float kelvinStepsToCelsius(uint16_t raw) {
     const auto kelvin = static_cast<float>(raw * 0.02);
     return static_cast<float>(kelvin - 273.15);
