@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace Tenvik {
 namespace {
@@ -25,101 +24,87 @@ struct PlacedField {
     const uint8_t* at() const { return bytes.data() + 1; }
 };
 
-struct FloatCase {
+template <typename Value>
+struct FieldCase {
     const char* name;
-    float (*read)(const uint8_t*);
+    Value (*read)(const uint8_t*);
     size_t width;
     std::array<uint8_t, 4> field;  // in packet order
-    float expected;
+    Value expected;
 };
 
-class FloatField : public ::testing::TestWithParam<FloatCase> {};
-
-TEST_P(FloatField, ReadsItsWidthInItsByteOrderAtItsScale) {
-    const FloatCase& c = GetParam();
-    const PlacedField placed(c.field, c.width);
-    EXPECT_EQ(c.read(placed.at()), c.expected);
+template <typename Value, size_t N>
+void expectEveryRead(const FieldCase<Value> (&cases)[N]) {
+    for (const FieldCase<Value>& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlacedField placed(c.field, c.width);
+        EXPECT_EQ(c.read(placed.at()), c.expected);
+    }
 }
 
 // Expected values worked out from the bytes: the integer the byte order gives, times the
 // scale (2^-16, 2^-24, 2^-10, 2^-14, 2^-16); the legacy ECG ones as
 // -(v x 121 / 2516582400) in double, rounded to float once, where a 16-bit sample counts 256.
-INSTANTIATE_TEST_SUITE_P(
-    Readers, FloatField,
-    ::testing::Values(
-        FloatCase{"Int16LeQ16_MostNegative", readInt16LeQ16, 2, {0x00, 0x80}, -0.5f},
-        FloatCase{"Int16LeQ16_MostPositive", readInt16LeQ16, 2, {0xFF, 0x7F}, 32767.0f / 65536.0f},
-        FloatCase{"Int16LeQ16_LowByteFirst", readInt16LeQ16, 2, {0x01, 0x00}, 1.0f / 65536.0f},
-        FloatCase{"Int24LeQ24_MostNegative", readInt24LeQ24, 3, {0x00, 0x00, 0x80}, -0.5f},
-        FloatCase{"Int24LeQ24_LowByteFirst", readInt24LeQ24, 3, {0x56, 0x34, 0x12},
-                  1193046.0f / 16777216.0f},
-        FloatCase{"Int24LeQ24_MinusOne", readInt24LeQ24, 3, {0xFF, 0xFF, 0xFF},
-                  -1.0f / 16777216.0f},
-        FloatCase{"Int16LeQ10_MostNegative", readInt16LeQ10, 2, {0x00, 0x80}, -32.0f},
-        FloatCase{"Int16LeQ10_One", readInt16LeQ10, 2, {0x00, 0x04}, 1.0f},
-        FloatCase{"Int16LeQ10_MinusOne", readInt16LeQ10, 2, {0xFF, 0xFF}, -1.0f / 1024.0f},
-        FloatCase{"Int24LeQ10_MostNegative", readInt24LeQ10, 3, {0x00, 0x00, 0x80}, -8192.0f},
-        FloatCase{"Int24LeQ10_LowByteFirst", readInt24LeQ10, 3, {0x01, 0x04, 0x00},
-                  1025.0f / 1024.0f},
-        FloatCase{"LegacyEcgInt24Le_One", readLegacyEcgInt24Le, 3, {0x01, 0x00, 0x00},
-                  -4.8081080450401714e-08f},
-        FloatCase{"LegacyEcgInt24Le_MinusOne", readLegacyEcgInt24Le, 3, {0xFF, 0xFF, 0xFF},
-                  4.8081080450401714e-08f},
-        FloatCase{"LegacyEcgInt16Le_MostNegative", readLegacyEcgInt16Le, 2, {0x00, 0x80},
-                  0.4033333361148834f},
-        FloatCase{"LegacyEcgInt16Le_LowByteFirst", readLegacyEcgInt16Le, 2, {0x34, 0x12},
-                  -0.05735880509018898f},
-        FloatCase{"Int16BeQ0_MostNegative", readInt16BeQ0, 2, {0x80, 0x00}, -32768.0f},
-        FloatCase{"Int16BeQ0_MostPositive", readInt16BeQ0, 2, {0x7F, 0xFF}, 32767.0f},
-        FloatCase{"Int16BeQ0_HighByteFirst", readInt16BeQ0, 2, {0x00, 0x01}, 1.0f},
-        FloatCase{"Int16BeQ14_One", readInt16BeQ14, 2, {0x40, 0x00}, 1.0f},
-        FloatCase{"Int16BeQ14_MinusOne", readInt16BeQ14, 2, {0xC0, 0x00}, -1.0f},
-        FloatCase{"Int16BeQ14_MostNegative", readInt16BeQ14, 2, {0x80, 0x00}, -2.0f},
-        FloatCase{"Int16BeQ14_HighByteFirst", readInt16BeQ14, 2, {0x00, 0x01}, 1.0f / 16384.0f},
-        FloatCase{"Int32BeQ16_MostNegative", readInt32BeQ16, 4, {0x80, 0x00, 0x00, 0x00},
-                  -32768.0f},
-        FloatCase{"Int32BeQ16_One", readInt32BeQ16, 4, {0x00, 0x01, 0x00, 0x00}, 1.0f},
-        FloatCase{"Int32BeQ16_HighByteFirst", readInt32BeQ16, 4, {0x00, 0x00, 0x00, 0x01},
-                  1.0f / 65536.0f},
-        FloatCase{"Int32BeQ16_MinusOne", readInt32BeQ16, 4, {0xFF, 0xFF, 0xFF, 0xFF},
-                  -1.0f / 65536.0f},
-        FloatCase{"Float32Be_One", readFloat32Be, 4, {0x3F, 0x80, 0x00, 0x00}, 1.0f},
-        FloatCase{"Float32Be_MinusPi", readFloat32Be, 4, {0xC0, 0x49, 0x0F, 0xDB},
-                  -3.1415927410125732f}),
-    [](const ::testing::TestParamInfo<FloatCase>& param) { return std::string(param.param.name); });
-
-TEST(FieldReaders, Int24LeSignExtendsFromBit23) {
-    struct Case {
-        std::array<uint8_t, 4> field;
-        int32_t expected;
+TEST(FieldReaders, FloatReadersTakeTheirWidthByteOrderAndScale) {
+    const FieldCase<float> cases[] = {
+        {"Int16LeQ16 most negative", readInt16LeQ16, 2, {0x00, 0x80}, -0.5f},
+        {"Int16LeQ16 most positive", readInt16LeQ16, 2, {0xFF, 0x7F}, 32767.0f / 65536.0f},
+        {"Int16LeQ16 low byte first", readInt16LeQ16, 2, {0x01, 0x00}, 1.0f / 65536.0f},
+        {"Int24LeQ24 most negative", readInt24LeQ24, 3, {0x00, 0x00, 0x80}, -0.5f},
+        {"Int24LeQ24 low byte first", readInt24LeQ24, 3, {0x56, 0x34, 0x12},
+         1193046.0f / 16777216.0f},
+        {"Int24LeQ24 minus one", readInt24LeQ24, 3, {0xFF, 0xFF, 0xFF}, -1.0f / 16777216.0f},
+        {"Int16LeQ10 most negative", readInt16LeQ10, 2, {0x00, 0x80}, -32.0f},
+        {"Int16LeQ10 one", readInt16LeQ10, 2, {0x00, 0x04}, 1.0f},
+        {"Int16LeQ10 minus one", readInt16LeQ10, 2, {0xFF, 0xFF}, -1.0f / 1024.0f},
+        {"Int24LeQ10 most negative", readInt24LeQ10, 3, {0x00, 0x00, 0x80}, -8192.0f},
+        {"Int24LeQ10 low byte first", readInt24LeQ10, 3, {0x01, 0x04, 0x00}, 1025.0f / 1024.0f},
+        {"LegacyEcgInt24Le one", readLegacyEcgInt24Le, 3, {0x01, 0x00, 0x00},
+         -4.8081080450401714e-08f},
+        {"LegacyEcgInt24Le minus one", readLegacyEcgInt24Le, 3, {0xFF, 0xFF, 0xFF},
+         4.8081080450401714e-08f},
+        {"LegacyEcgInt16Le most negative", readLegacyEcgInt16Le, 2, {0x00, 0x80},
+         0.4033333361148834f},
+        {"LegacyEcgInt16Le low byte first", readLegacyEcgInt16Le, 2, {0x34, 0x12},
+         -0.05735880509018898f},
+        {"Int16BeQ0 most negative", readInt16BeQ0, 2, {0x80, 0x00}, -32768.0f},
+        {"Int16BeQ0 most positive", readInt16BeQ0, 2, {0x7F, 0xFF}, 32767.0f},
+        {"Int16BeQ0 high byte first", readInt16BeQ0, 2, {0x00, 0x01}, 1.0f},
+        {"Int16BeQ14 one", readInt16BeQ14, 2, {0x40, 0x00}, 1.0f},
+        {"Int16BeQ14 minus one", readInt16BeQ14, 2, {0xC0, 0x00}, -1.0f},
+        {"Int16BeQ14 most negative", readInt16BeQ14, 2, {0x80, 0x00}, -2.0f},
+        {"Int16BeQ14 high byte first", readInt16BeQ14, 2, {0x00, 0x01}, 1.0f / 16384.0f},
+        {"Int32BeQ16 most negative", readInt32BeQ16, 4, {0x80, 0x00, 0x00, 0x00}, -32768.0f},
+        {"Int32BeQ16 one", readInt32BeQ16, 4, {0x00, 0x01, 0x00, 0x00}, 1.0f},
+        {"Int32BeQ16 high byte first", readInt32BeQ16, 4, {0x00, 0x00, 0x00, 0x01},
+         1.0f / 65536.0f},
+        {"Int32BeQ16 minus one", readInt32BeQ16, 4, {0xFF, 0xFF, 0xFF, 0xFF}, -1.0f / 65536.0f},
+        {"Float32Be one", readFloat32Be, 4, {0x3F, 0x80, 0x00, 0x00}, 1.0f},
+        {"Float32Be minus pi", readFloat32Be, 4, {0xC0, 0x49, 0x0F, 0xDB}, -3.1415927410125732f},
     };
-    const Case cases[] = {
-        {{0xFF, 0xFF, 0x7F}, 8388607},
-        {{0x00, 0x00, 0x80}, -8388608},
-        {{0xFF, 0xFF, 0xFF}, -1},
-        {{0x6D, 0x01, 0x00}, 365},
-    };
-    for (const Case& c : cases) {
-        const PlacedField placed(c.field, 3);
-        EXPECT_EQ(readInt24Le(placed.at()), c.expected) << c.expected;
-    }
+    expectEveryRead(cases);
 }
 
-TEST(FieldReaders, Int32LeWidenedCarriesTheSignIntoTheUpperHalf) {
-    struct Case {
-        std::array<uint8_t, 4> field;
-        uint64_t expected;
+uint64_t readInt24LeAs64(const uint8_t* bytes) {
+    return static_cast<uint64_t>(static_cast<int64_t>(readInt24Le(bytes)));
+}
+
+// Both widened to 64 bits with their sign, as the step count is.
+TEST(FieldReaders, IntegerReadersTakeTheirWidthAndSign) {
+    const FieldCase<uint64_t> cases[] = {
+        {"Int24Le most positive", readInt24LeAs64, 3, {0xFF, 0xFF, 0x7F}, 8388607u},
+        {"Int24Le most negative", readInt24LeAs64, 3, {0x00, 0x00, 0x80}, 0xFFFFFFFFFF800000ull},
+        {"Int24Le minus one", readInt24LeAs64, 3, {0xFF, 0xFF, 0xFF}, 0xFFFFFFFFFFFFFFFFull},
+        {"Int24Le low byte first", readInt24LeAs64, 3, {0x6D, 0x01, 0x00}, 365u},
+        {"Int32LeWidened low byte first", readInt32LeWidened, 4, {0x10, 0x27, 0x00, 0x00}, 10000u},
+        {"Int32LeWidened most positive", readInt32LeWidened, 4, {0xFF, 0xFF, 0xFF, 0x7F},
+         0x000000007FFFFFFFull},
+        {"Int32LeWidened most negative", readInt32LeWidened, 4, {0x00, 0x00, 0x00, 0x80},
+         0xFFFFFFFF80000000ull},
+        {"Int32LeWidened minus one", readInt32LeWidened, 4, {0xFF, 0xFF, 0xFF, 0xFF},
+         0xFFFFFFFFFFFFFFFFull},
     };
-    const Case cases[] = {
-        {{0x10, 0x27, 0x00, 0x00}, 10000u},
-        {{0xFF, 0xFF, 0xFF, 0x7F}, 0x000000007FFFFFFFull},
-        {{0x00, 0x00, 0x00, 0x80}, 0xFFFFFFFF80000000ull},
-        {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFFFFFFFFFull},
-    };
-    for (const Case& c : cases) {
-        const PlacedField placed(c.field, 4);
-        EXPECT_EQ(readInt32LeWidened(placed.at()), c.expected) << c.expected;
-    }
+    expectEveryRead(cases);
 }
 
 TEST(FieldReaders, JoinDeviceTimeKeepsTheReferenceUpperHalfOnly) {
