@@ -6,22 +6,18 @@
 
 #include "common/ByteConverters.h"
 #include "common/ByteOrder.h"
+#include "common/FieldReaders.h"
 #include "common/Forward.h"
 #include "common/Log.h"
 #include "common/SizeCheck.h"
-#include "signal/StepInterpolation.h"
+#include "decoding/PacketLayout.h"
+#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
+using namespace PacketLayout;
+
 namespace {
-
-// A signed 16-bit big-endian field as the integer value itself.
-float readInt16BE(const uint8_t* bytes) { return decodeInt32Q16(bytes[0], bytes[1], 0, 0); }
-
-// A signed 16-bit big-endian quaternion component, scaled by 2^-14.
-float readQuaternionComponent(const uint8_t* bytes) {
-    return decodeInt32Q30(bytes[0], bytes[1], 0, 0);
-}
 
 // Every decoder starts here: exactly `expected` bytes, or one line and nothing else. A null
 // buffer carries no bytes whatever size comes with it.
@@ -29,23 +25,6 @@ bool hasExactSize(const char* decoder, const uint8_t* data, int size, int expect
     return Tenvik::hasExactSize("DataConverter", decoder, data, size, expected);
 }
 
-constexpr int ecgVersion2SampleCount = 10;
-constexpr int ecgVersion3SampleCount = 8;
-constexpr int ecgVersion4SampleCount = 5;
-constexpr int ecgVersion5SampleCount = 6;
-constexpr int ecgPacketSize = 20;
-constexpr int legacyEcgPacketSize = 18;
-constexpr int respirationVersion1SampleCount = 6;
-constexpr int respirationVersion2SampleCount = 10;
-constexpr int respirationVersion3SampleCount = 9;
-constexpr int respirationVersion4SampleCount = 6;
-constexpr int respirationPacketSize = 20;
-constexpr int legacyRespirationPacketSize = 18;
-// Where layouts 3 and 4 carry the device's own rate.
-constexpr int respirationRateOffset = 18;
-// Filter inputs per sample of layout 2, unfiltered outputs per sample of layouts 3 and 4.
-constexpr int respirationVersion2Points = 6;
-constexpr int interpolatedRespirationPoints = 8;
 constexpr uint64_t upsampledEcgSpacingMs = 2;
 constexpr uint64_t respirationVersion1SpacingMs = 8;
 constexpr uint64_t upsampledRespirationSpacingMs = 2;
@@ -194,13 +173,11 @@ void DataConverter::processECGPackage(const uint8_t* data, int size, uint64_t ti
 }
 
 float DataConverter::ecgSample24(const uint8_t* bytes) const {
-    return newEcgScale ? decodeInt24Q24(bytes[2], bytes[1], bytes[0])
-                       : decodeLegacyEcgSample(bytes[2], bytes[1], bytes[0]);
+    return newEcgScale ? readInt24LeQ24(bytes) : readLegacyEcgInt24Le(bytes);
 }
 
 float DataConverter::ecgSample16(const uint8_t* bytes) const {
-    return newEcgScale ? decodeInt24Q24(bytes[1], bytes[0], 0)
-                       : decodeLegacyEcgSample(bytes[1], bytes[0], 0);
+    return newEcgScale ? readInt16LeQ16(bytes) : readLegacyEcgInt16Le(bytes);
 }
 
 // A host callback may call back in: feed the next packet (decoded at once, with outputs of
@@ -220,10 +197,9 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
     if (!hasExactSize("ecgProcessVersion1", data, size, legacyEcgPacketSize)) {
         return;
     }
-    constexpr int sampleCount = legacyEcgPacketSize / 3;
-    float outputs[sampleCount];
-    for (int i = 0; i < sampleCount; ++i) {
-        const float sample = ecgSample24(data + 3 * i);
+    float outputs[ecgVersion1SampleCount];
+    for (int i = 0; i < ecgVersion1SampleCount; ++i) {
+        const float sample = ecgSample24(data + int24SampleSize * i);
         // May report a new wear state, and the host feed more samples from inside the report:
         // those pass the lead-off test and the filter here, before the rest of this packet.
         if (leadOffHandler != nullptr) {
@@ -231,7 +207,7 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
         }
         outputs[i] = signalProcessor.processEcg(sample, legacyFirmware, timestamp);
     }
-    deliverSamples(&Callbacks::ecgCallback, outputs, sampleCount, timestamp, 0);
+    deliverSamples(&Callbacks::ecgCallback, outputs, ecgVersion1SampleCount, timestamp, 0);
 }
 
 // Doubles the rate: every sample yields the midpoint with the one before it, then itself.
@@ -240,7 +216,7 @@ void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, ui
     float outputs[maxEcgOutputs];
     for (int i = 0; i < count; ++i) {
         const uint8_t* bytes = samples + width * i;
-        const float sample = width == 3 ? ecgSample24(bytes) : ecgSample16(bytes);
+        const float sample = width == int24SampleSize ? ecgSample24(bytes) : ecgSample16(bytes);
         const float mid = (sample - lastEcgSample) * 0.5f + lastEcgSample;
         outputs[2 * i] = signalProcessor.processEcg(mid, false, base);
         outputs[2 * i + 1] = signalProcessor.processEcg(sample, false, base);
@@ -249,44 +225,37 @@ void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, ui
     deliverSamples(&Callbacks::ecgCallback, outputs, 2 * count, base, upsampledEcgSpacingMs);
 }
 
-namespace {
-
-// The device stamps only the low 32 bits of its millisecond clock; the upper half comes
-// from the time of receipt.
-uint64_t joinDeviceTime(const uint8_t* data, uint64_t timestamp) {
-    return (timestamp & 0xFFFFFFFF00000000ull) | loadLe32(data);
-}
-
-}  // namespace
-
 void DataConverter::ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion2", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion2SampleCount, 2, timestamp);
+        ecgUpsample(data, ecgVersion2SampleCount, int16SampleSize, timestamp);
     }
 }
 
 void DataConverter::ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion3", data, size, ecgPacketSize)) {
-        ecgUpsample(data + 4, ecgVersion3SampleCount, 2, joinDeviceTime(data, timestamp));
+        ecgUpsample(data + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
+                    joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion4", data, size, ecgPacketSize)) {
-        ecgUpsample(data + 4, ecgVersion4SampleCount, 3, joinDeviceTime(data, timestamp));
+        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
+                    joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion5", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion5SampleCount, 3, timestamp);
+        ecgUpsample(data, ecgVersion5SampleCount, int24SampleSize, timestamp);
     }
 }
 
 void DataConverter::ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion6", data, size, ecgPacketSize)) {
-        parseWearState(data[19]);
-        ecgUpsample(data + 4, ecgVersion4SampleCount, 3, joinDeviceTime(data, timestamp));
+        parseWearState(data[ecgWearStateOffset]);
+        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
+                    joinDeviceTime(data, timestamp));
     }
 }
 
@@ -315,8 +284,7 @@ void DataConverter::respirationProcessVersion1(const uint8_t* data, int size, ui
     float inputs[maxRespirationOutputs];
     int count = 0;
     for (int i = 0; i < respirationVersion1SampleCount; ++i) {
-        const uint8_t* bytes = data + 3 * i;
-        const float sample = decodeInt24Q24(bytes[2], bytes[1], bytes[0]);
+        const float sample = readInt24LeQ24(data + int24SampleSize * i);
         for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
             inputs[count++] = sample;
         }
@@ -328,16 +296,8 @@ void DataConverter::respirationProcessVersion2(const uint8_t* data, int size, ui
     if (!hasExactSize("respirationProcessVersion2", data, size, respirationPacketSize)) {
         return;
     }
-    static_assert(respirationVersion2SampleCount * respirationVersion2Points <=
-                  maxRespirationOutputs);
     float inputs[maxRespirationOutputs];
-    int count = 0;
-    for (int i = 0; i < respirationVersion2SampleCount; ++i) {
-        const uint8_t* bytes = data + 2 * i;
-        appendStepsAwayFromReference(decodeInt24Q24(bytes[1], bytes[0], 0),
-                                     respirationVersion2Points, lastRespirationSample, inputs,
-                                     count);
-    }
+    const int count = respirationVersion2Inputs(data, lastRespirationSample, inputs);
     filterRespiration(inputs, count, timestamp, upsampledRespirationSpacingMs);
 }
 
@@ -360,28 +320,11 @@ void DataConverter::reportRespirationRateFromPacket(const uint8_t* data, uint64_
             static_cast<uint32_t>(loadBe16(data + respirationRateOffset)));
 }
 
-namespace {
-
-float respirationSample16(const uint8_t* bytes) { return decodeInt16Q10(bytes[1], bytes[0]); }
-
-float respirationSample24(const uint8_t* bytes) {
-    return decodeInt24Q10(bytes[2], bytes[1], bytes[0]);
-}
-
-}  // namespace
-
 // Layouts with the device's own rate: eight unfiltered points per sample.
-void DataConverter::interpolateRespiration(const uint8_t* data, int sampleCount, int width,
-                                           float (*decode)(const uint8_t*), uint64_t timestamp) {
-    static_assert(respirationVersion3SampleCount * interpolatedRespirationPoints <=
-                  maxRespirationOutputs);
-    static_assert(respirationVersion4SampleCount <= respirationVersion3SampleCount);
+void DataConverter::interpolateRespiration(const uint8_t* data, RespirationPoints points,
+                                           uint64_t timestamp) {
     float outputs[maxRespirationOutputs];
-    int count = 0;
-    for (int i = 0; i < sampleCount; ++i) {
-        appendSteps(decode(data + width * i), interpolatedRespirationPoints, lastRespirationSample,
-                    outputs, count);
-    }
+    const int count = points(data, lastRespirationSample, outputs);
     deliverSamples(&Callbacks::respirationCallback, outputs, count, timestamp,
                    upsampledRespirationSpacingMs);
     reportRespirationRateFromPacket(data, timestamp);
@@ -389,22 +332,20 @@ void DataConverter::interpolateRespiration(const uint8_t* data, int sampleCount,
 
 void DataConverter::respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("respirationProcessVersion3", data, size, respirationPacketSize)) {
-        interpolateRespiration(data, respirationVersion3SampleCount, 2, &respirationSample16,
-                               timestamp);
+        interpolateRespiration(data, &respirationVersion3Points, timestamp);
     }
 }
 
 void DataConverter::respirationProcessVersion4(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("respirationProcessVersion4", data, size, respirationPacketSize)) {
-        interpolateRespiration(data, respirationVersion4SampleCount, 3, &respirationSample24,
-                               timestamp);
+        interpolateRespiration(data, &respirationVersion4Points, timestamp);
     }
 }
 
 // ---- Temperature and health thermometer -------------------------------------------------------
 
 void DataConverter::processTemperaturePackage(const uint8_t* data, int size, uint64_t timestamp) {
-    if (!hasExactSize("processTemperaturePackage", data, size, 4)) {
+    if (!hasExactSize("processTemperaturePackage", data, size, temperaturePacketSize)) {
         return;
     }
     // The estimator keeps windows of past readings: it sees only what the host receives.
@@ -416,7 +357,8 @@ void DataConverter::processTemperaturePackage(const uint8_t* data, int size, uin
         value = static_cast<float>(loadLe16(data)) / 100.0f;
     } else {
         const float skin = static_cast<float>(loadLe16(data)) * 0.02f - 273.15f;
-        const float ambient = static_cast<float>(loadLe16(data + 2)) * 0.02f - 273.15f;
+        const float ambient =
+            static_cast<float>(loadLe16(data + ambientTemperatureOffset)) * 0.02f - 273.15f;
         value = signalProcessor.estimateBodyTemperature(skin, ambient);
     }
     callbacks.temperatureCallback(context, timestamp, value);
@@ -427,10 +369,7 @@ void DataConverter::processHealthThermometerPackage(const uint8_t* data, int siz
     if (!hasExactSize("processHealthThermometerPackage", data, size, 5)) {
         return;
     }
-    auto mantissa = static_cast<int32_t>(loadLe24(data + 1));
-    if ((mantissa & 0x800000) != 0) {
-        mantissa -= 0x1000000;
-    }
+    const int32_t mantissa = readInt24Le(data + 1);
     const int exponent = static_cast<int8_t>(data[4]);
     const float scale = static_cast<float>(std::pow(10.0, exponent));
     forward(callbacks.temperatureCallback, context, timestamp,
@@ -450,12 +389,11 @@ void DataConverter::processMotionPackage(const uint8_t* data, int size, uint64_t
         }
         float q[4];
         for (int i = 0; i < 4; ++i) {
-            q[i] = readQuaternionComponent(data + 2 * i);
+            q[i] = readInt16BeQ14(data + 2 * i);
         }
         float a[3];
         for (int i = 0; i < 3; ++i) {
-            const uint8_t* bytes = data + 8 + 4 * i;
-            const float raw = decodeInt32Q16(bytes[0], bytes[1], bytes[2], bytes[3]);
+            const float raw = readInt32BeQ16(data + 8 + 4 * i);
             a[i] = static_cast<float>(raw / accelerometerScale);
         }
         signalProcessor.processMotion(q[0], q[1], q[2], q[3], a[0], a[1], a[2], angles);
@@ -468,7 +406,7 @@ void DataConverter::processMotionPackage(const uint8_t* data, int size, uint64_t
     }
     float m[9];
     for (int i = 0; i < 9; ++i) {
-        m[i] = readInt16BE(data + 2 * i);
+        m[i] = readInt16BeQ0(data + 2 * i);
     }
     float a[3];
     for (int i = 0; i < 3; ++i) {
@@ -501,9 +439,9 @@ void DataConverter::processOrientationPackage(const uint8_t* data, int size, uin
         if (!hasExactSize("processOrientationPackage", data, size, 6)) {
             return;
         }
-        const float a0 = readInt16BE(data);
-        const float a1 = readInt16BE(data + 2);
-        const float a2 = readInt16BE(data + 4);
+        const float a0 = readInt16BeQ0(data);
+        const float a1 = readInt16BeQ0(data + 2);
+        const float a2 = readInt16BeQ0(data + 4);
         forward(callbacks.orientationCallback, context, timestamp, a0, a1, a2);
         reportBodyPosition(a0, a1, a2, timestamp);
         return;
@@ -514,11 +452,11 @@ void DataConverter::processOrientationPackage(const uint8_t* data, int size, uin
     const float angleScale = motionMode == 3 ? 0.015625f : 1.0f;
     float a[3];
     for (int i = 0; i < 3; ++i) {
-        a[i] = readInt16BE(data + 2 * i) * angleScale;
+        a[i] = readInt16BeQ0(data + 2 * i) * angleScale;
     }
     float q[4];
     for (int i = 0; i < 4; ++i) {
-        q[i] = readQuaternionComponent(data + 6 + 2 * i);
+        q[i] = readInt16BeQ14(data + 6 + 2 * i);
     }
     // The motion packets read these. Stored before the first call out: a packet fed from
     // inside a callback replaces them, while this one goes on with its own values.
@@ -546,15 +484,14 @@ void DataConverter::processBatteryPackage(const uint8_t* data, int size) {
 }
 
 void DataConverter::processActivityPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    if (hasExactSize("processActivityPackage", data, size, 1)) {
+    if (hasExactSize("processActivityPackage", data, size, activityPacketSize)) {
         forward(callbacks.activityCallback, context, timestamp, activityFromCode(data[0]));
     }
 }
 
 void DataConverter::processStepsPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    if (hasExactSize("processStepsPackage", data, size, 4)) {
-        const auto count = static_cast<int64_t>(static_cast<int32_t>(loadLe32(data)));
-        forward(callbacks.stepsCallback, context, timestamp, static_cast<uint64_t>(count));
+    if (hasExactSize("processStepsPackage", data, size, stepsPacketSize)) {
+        forward(callbacks.stepsCallback, context, timestamp, readInt32LeWidened(data));
     }
 }
 
@@ -610,19 +547,20 @@ void DataConverter::updateHeartRateWearState(uint8_t flags, bool& report) {
 }
 
 void DataConverter::processHeartRatePackage(const uint8_t* data, int size, uint64_t timestamp) {
-    if (!hasExactSize("processHeartRatePackage", data, size, 20)) {
+    if (!hasExactSize("processHeartRatePackage", data, size, heartRatePacketSize)) {
         return;
     }
     bool report = false;
     updateHeartRateWearState(data[0], report);
-    if (!report || legacyFirmware || data[1] == 0) {
+    if (!report || legacyFirmware || data[heartRateOffset] == 0) {
         return;
     }
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < rrIntervalCount; ++i) {
         forward(callbacks.rrCallback, context, timestamp,
-                static_cast<uint32_t>(loadLe16(data + 2 + 2 * i)));
+                static_cast<uint32_t>(loadLe16(data + rrIntervalOffset + 2 * i)));
     }
-    forward(callbacks.heartRateCallback, context, timestamp, static_cast<uint32_t>(data[1]));
+    forward(callbacks.heartRateCallback, context, timestamp,
+            static_cast<uint32_t>(data[heartRateOffset]));
 }
 
 // ---- Sound volume and nasal cannula ----------------------------------------------------------

@@ -16,7 +16,9 @@ namespace Tenvik {
 // Decodes the characteristic values the host passes in into samples for the host callbacks.
 // The firmware revision fixes, once at construction, which packet layout and scale every
 // decoder uses. Results of its own signal chain and pressure-contact detector come back
-// through the two interfaces and go on to the host.
+// through the two interfaces and go on to the host. SynchronizationProcess decodes the ECG,
+// respiration, temperature, heart-rate, activity and steps packets too, as the device stored
+// them: decoding/PacketLayout.h has those layouts, and where its decoders part from these.
 class DataConverter final : public ISignalProcessor, public IPressureLeadOff {
 public:
     // The host's data callbacks this object keeps; a null entry decodes and drops the value.
@@ -115,10 +117,8 @@ public:
 private:
     using LeadOffHandler = void (DataConverter::*)(float);
 
-    // The most outputs one packet yields (ECG layout 2: 10 samples doubled; respiration
-    // layout 3: 9 samples of 8 points), the size of the arrays the decoders collect them in.
-    static constexpr int maxEcgOutputs = 20;
-    static constexpr int maxRespirationOutputs = 72;
+    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
+
     static constexpr int pressureValueCount = 5;
 
     void chooseFirmwareVariants();
@@ -132,8 +132,8 @@ private:
                         int count, uint64_t base, uint64_t spacing);
     // Filters a packet's respiration inputs and delivers the outputs, `spacing` ms apart.
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
-    void interpolateRespiration(const uint8_t* data, int sampleCount, int width,
-                                float (*decode)(const uint8_t*), uint64_t timestamp);
+    void interpolateRespiration(const uint8_t* data, RespirationPoints points,
+                                uint64_t timestamp);
     void reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp);
     void setWearState(uint32_t state);
     void updateHeartRateWearState(uint8_t flags, bool& report);

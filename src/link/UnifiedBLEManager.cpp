@@ -136,6 +136,7 @@ UnifiedBLEManager::~UnifiedBLEManager() = default;
 
 void UnifiedBLEManager::setCallbacks(SendCallback send, ReadyCallback ready,
                                      PackageCallback package, ErrorCallback error) {
+    // The host's prints so far go out before the library's stdout line (compression error).
     std::fflush(stdout);
     sendCallback = std::move(send);
     readyCallback = std::move(ready);

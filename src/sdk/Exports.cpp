@@ -99,6 +99,7 @@ TENVIK_SDK_API TenvikSDK* TenvikSDK_create(const char* firmwareRevision, int len
             return nullptr;
         }
         auto* sdk = new (std::nothrow) Tenvik::TenvikSDK(version);
+        // The host's prints so far go out before the library's stdout line (compression error).
         std::fflush(stdout);
         return reinterpret_cast<TenvikSDK*>(sdk);
     } catch (...) {

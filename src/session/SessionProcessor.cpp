@@ -1,10 +1,10 @@
 #include "session/SessionProcessor.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "common/ByteConverters.h"
 #include "common/ByteOrder.h"
+#include "common/FieldReaders.h"
 #include "common/Log.h"
 #include "common/TimeUtils.h"
 #include "session/RecordClock.h"
@@ -38,18 +38,10 @@ constexpr float kAccelerationScale = 1.0f / 4096.0f;
 constexpr float kMotionVectorScale = 1.0f / 16.0f;
 constexpr float kAngleScale = 1.0f / 64.0f;
 
-// A signed 16-bit big-endian field as an exact float.
-float signed16(const uint8_t* bytes) { return decodeInt32Q16(bytes[0], bytes[1], 0, 0); }
-
-// A signed 16-bit big-endian field x 2^-14, the quaternion scale.
-float quaternionPart(const uint8_t* bytes) { return decodeInt32Q30(bytes[0], bytes[1], 0, 0); }
-
-
-
-float loadBeFloat(const uint8_t* bytes) { return std::bit_cast<float>(loadBe32(bytes)); }
-
+// Three signed 16-bit big-endian fields, each the integer x `scale`.
 Vector3 vectorAt(const uint8_t* bytes, float scale) {
-    return {signed16(bytes) * scale, signed16(bytes + 2) * scale, signed16(bytes + 4) * scale};
+    return {readInt16BeQ0(bytes) * scale, readInt16BeQ0(bytes + 2) * scale,
+            readInt16BeQ0(bytes + 4) * scale};
 }
 
 // A block that is not a whole number of records is dropped whole, with a line naming the
@@ -172,7 +164,7 @@ void SessionProcessor::deliverSignals(const Session& session, Pass& pass) {
 void SessionProcessor::parseEcg(const Pass& pass, const uint8_t* data, int size) {
     forEachTimedRecord(pass.start, pass.end, data, size, kEcgRecord,
                        "SessionProcessor.parseEcg size: ", [this](const uint8_t* r, uint64_t t) {
-                           delegate->didReceiveEcg(decodeInt24Q24(r[2], r[1], r[0]), t);
+                           delegate->didReceiveEcg(readInt24LeQ24(r), t);
                        });
 }
 
@@ -180,7 +172,7 @@ void SessionProcessor::parseRespiration(const Pass& pass, const uint8_t* data, i
     forEachTimedRecord(
         pass.start, pass.end, data, size, kRespirationRecord,
         "SessionProcessor.parseRespiration size: ", [this](const uint8_t* r, uint64_t t) {
-            delegate->didReceiveRespiration(decodeInt24Q10(r[2], r[1], r[0]), t);
+            delegate->didReceiveRespiration(readInt24LeQ10(r), t);
         });
 }
 
@@ -251,10 +243,10 @@ void SessionProcessor::parseOrientation(Pass& pass, const uint8_t* data, int siz
         pass.start, pass.end, data, size, kOrientationRecord,
         "SessionProcessor.parseOrientation size: ", [this, &records](const uint8_t* r, uint64_t t) {
             const Vector3 angles = vectorAt(r, kAngleScale);
-            const float w = quaternionPart(r + 6);
-            const float x = quaternionPart(r + 8);
-            const float y = quaternionPart(r + 10);
-            const float z = quaternionPart(r + 12);
+            const float w = readInt16BeQ14(r + 6);
+            const float x = readInt16BeQ14(r + 8);
+            const float y = readInt16BeQ14(r + 10);
+            const float z = readInt16BeQ14(r + 12);
             if (records.orientationCount < kOrientationCapacity) {
                 const auto at = static_cast<size_t>(records.orientationCount++);
                 records.orientations[at] = angles;
@@ -283,14 +275,11 @@ void SessionProcessor::reportActivity(const Pass& pass, const uint8_t* data, int
                        });
 }
 
-// The device counts steps in a signed 32-bit field.
 void SessionProcessor::parseSteps(const Pass& pass, const uint8_t* data, int size) {
-    forEachTimedRecord(
-        pass.start, pass.end, data, size, kStepsRecord,
-        "SessionProcessor.parseSteps size: ", [this](const uint8_t* r, uint64_t t) {
-            const auto count = static_cast<int32_t>(decodeUInt32(r[3], r[2], r[1], r[0]));
-            delegate->didReceiveSteps(static_cast<uint64_t>(static_cast<int64_t>(count)), t);
-        });
+    forEachTimedRecord(pass.start, pass.end, data, size, kStepsRecord,
+                       "SessionProcessor.parseSteps size: ", [this](const uint8_t* r, uint64_t t) {
+                           delegate->didReceiveSteps(readInt32LeWidened(r), t);
+                       });
 }
 
 void SessionProcessor::parseRespirationRate(const Pass& pass, const uint8_t* data, int size) {
@@ -322,16 +311,16 @@ void SessionProcessor::parseSignal15(const Pass& pass, const uint8_t* data, int 
 void SessionProcessor::parseEda(const uint8_t* data, int size) {
     forEachRecord(data, size, kEdaRecord,
                   "SessionProcessor.parseEda size: ", [this](const uint8_t* r) {
-                      delegate->didReceiveEda(loadBeFloat(r + 8), loadBe64(r));
+                      delegate->didReceiveEda(readFloat32Be(r + 8), loadBe64(r));
                   });
 }
 
 void SessionProcessor::parseGps(const uint8_t* data, int size) {
     forEachRecord(
         data, size, kGpsRecord, "SessionProcessor.parseGps size: ", [this](const uint8_t* r) {
-            delegate->didReceiveGps(loadBeFloat(r + 8), loadBeFloat(r + 12), loadBeFloat(r + 16),
-                                    loadBeFloat(r + 20), loadBeFloat(r + 24), loadBeFloat(r + 28),
-                                    loadBe64(r));
+            delegate->didReceiveGps(readFloat32Be(r + 8), readFloat32Be(r + 12),
+                                    readFloat32Be(r + 16), readFloat32Be(r + 20),
+                                    readFloat32Be(r + 24), readFloat32Be(r + 28), loadBe64(r));
         });
 }
 

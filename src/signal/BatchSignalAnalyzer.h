@@ -84,15 +84,15 @@ private:
                                 const std::vector<double>& axisCrossings,
                                 const std::vector<double>& magnitudeCrossings) const;
 
-    int32_t sampleRate = 30;
-    int32_t shortWindow = 2;
-    int32_t mediumWindow = 6;
-    int32_t longWindow = 60;
-    int32_t crossingHalfWindow = 10;
-    double amplitudeLevel = 25.0;
-    double energyLevel = 20.0;
-    double onsetFactor = 1.5;
-    double maxRunLength = 15.0;
+    static constexpr int32_t sampleRate = 30;
+    static constexpr int32_t shortWindow = 2;
+    static constexpr int32_t mediumWindow = 6;
+    static constexpr int32_t longWindow = 60;
+    static constexpr int32_t crossingHalfWindow = 10;
+    static constexpr double amplitudeLevel = 25.0;
+    static constexpr double energyLevel = 20.0;
+    static constexpr double onsetFactor = 1.5;
+    static constexpr double maxRunLength = 15.0;
     // Second-order Butterworth high-pass filters at 1/30 and 1/60 of the sample rate.
     FilterCoefficients firstHighPass{{0.86230184, -1.72460367, 0.86230184},
                                      {1.0, -1.70555215, 0.7436552}};

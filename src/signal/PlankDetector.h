@@ -27,6 +27,11 @@ public:
     int32_t step(const Vector3& linearAcceleration, const Vector3& angles, float drift);
 
 private:
+    // A plank starts once the position has held for more than enterHold samples, and ends once
+    // it has been lost for more than exitHold.
+    static constexpr int32_t enterHold = 60;
+    static constexpr int32_t exitHold = 60;
+
     int32_t nextState(bool positioned) const;
     int32_t advance(bool positioned);
 
@@ -38,8 +43,6 @@ private:
     int32_t state = OutOfPosition;
     int32_t lastResult = OutOfPosition;
     bool started = false;
-    int32_t exitHold = 60;
-    int32_t enterHold = 60;
 };
 
 }  // namespace Tenvik

@@ -57,6 +57,10 @@ public:
     MotionDetector& motionDetector() { return motion; }
 
 private:
+    // The body-temperature estimate averages the latest skin and ambient readings.
+    static constexpr int32_t skinWindowSize = 5;
+    static constexpr int32_t ambientWindowSize = 20;
+
     static void appendToWindow(std::vector<float>& window, int32_t size, float value);
     static float meanOf(const std::vector<float>& window);
 
@@ -65,9 +69,7 @@ private:
     EcgLeadOffDetector leadOffDetector;
     RespirationFilterChain respirationFilter;
     EcgFilterChain ecgFilter;
-    int32_t ambientWindowSize = 20;
     std::vector<float> ambientWindow;
-    int32_t skinWindowSize = 5;
     std::vector<float> skinWindow;
     ISignalProcessor* delegate;
 };

@@ -24,10 +24,12 @@ public:
 private:
     enum Direction : int32_t { Rising = 0, Falling = 1, Unknown = 2 };
 
+    // The weight of a new displacement value in the smoothed one.
+    static constexpr float blend = 0.05f;
+
     DisplacementTracker displacement;
     float smoothed = 0.0f;
     float reference = 0.0f;
-    float blend = 0.05f;
     int32_t lastDirection = Unknown;
     int32_t phase = Unknown;
 };

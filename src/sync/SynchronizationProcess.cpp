@@ -5,45 +5,32 @@
 
 #include "common/ByteConverters.h"
 #include "common/ByteOrder.h"
+#include "common/FieldReaders.h"
 #include "common/Forward.h"
 #include "common/Log.h"
 #include "common/SizeCheck.h"
-#include "signal/StepInterpolation.h"
+#include "decoding/PacketLayout.h"
+#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
+using namespace PacketLayout;
+
 namespace {
 
-constexpr uint32_t temperatureRecordSize = 4;
-constexpr uint32_t heartRateRecordSize = 20;
-constexpr uint32_t activityRecordSize = 1;
-constexpr uint32_t stepsRecordSize = 4;
-constexpr uint32_t legacyRecordSize = 18;
-constexpr uint32_t recordSize = 20;
-constexpr int rrIntervalCount = 9;
 constexpr uint64_t respirationRateGateMs = 14999;
+// Filter inputs per sample of respiration layout 1.
+constexpr int respirationRepeat = 4;
+constexpr uint64_t ecgVersion3SpacingMs = 1;
 
-bool hasLength(const char* decoder, const uint8_t* record, uint32_t size, uint32_t expected) {
+bool hasLength(const char* decoder, const uint8_t* record, uint32_t size, int expected) {
     return Tenvik::hasExactSize("Synchronization", decoder, record, size, expected);
 }
 
-// Signed little-endian fields at their scales.
-float sampleQ16(const uint8_t* bytes) { return decodeInt24Q24(bytes[1], bytes[0], 0); }
-float sampleQ24(const uint8_t* bytes) { return decodeInt24Q24(bytes[2], bytes[1], bytes[0]); }
-float sampleInt16Q10(const uint8_t* bytes) { return decodeInt16Q10(bytes[1], bytes[0]); }
-float sampleInt24Q10(const uint8_t* bytes) {
-    return decodeInt24Q10(bytes[2], bytes[1], bytes[0]);
-}
-
-// 0.02-kelvin steps to degrees Celsius, each step rounded to single precision.
+// 0.02-kelvin steps to degrees Celsius.
 float kelvinStepsToCelsius(uint16_t raw) {
     const auto kelvin = static_cast<float>(raw * 0.02);
     return static_cast<float>(kelvin - 273.15);
-}
-
-// The device stamps the low 32 bits of its millisecond clock; the record time gives the rest.
-uint64_t joinDeviceTime(const uint8_t* record, uint64_t timestamp) {
-    return (timestamp & 0xFFFFFFFF00000000ull) | loadLe32(record);
 }
 
 }  // namespace
@@ -66,7 +53,7 @@ void SynchronizationProcess::didCalculateRespirationRate(uint32_t value, uint64_
 
 void SynchronizationProcess::processTemperaturePackage(const uint8_t* record, uint32_t size,
                                                        uint64_t timestamp) {
-    if (!hasLength("processTemperaturePackage", record, size, temperatureRecordSize)) {
+    if (!hasLength("processTemperaturePackage", record, size, temperaturePacketSize)) {
         return;
     }
     // The estimate keeps windows of past readings: it sees only what the host receives.
@@ -74,22 +61,22 @@ void SynchronizationProcess::processTemperaturePackage(const uint8_t* record, ui
         return;
     }
     const float skin = kelvinStepsToCelsius(loadLe16(record));
-    const float ambient = kelvinStepsToCelsius(loadLe16(record + 2));
+    const float ambient = kelvinStepsToCelsius(loadLe16(record + ambientTemperatureOffset));
     const float value = signalProcessor.estimateBodyTemperature(skin, ambient);
     forward(pastCallbacks.pastTemperatureCallback, context, timestamp, value);
 }
 
 void SynchronizationProcess::processHeartRatePackage(const uint8_t* record, uint32_t size,
                                                      uint64_t timestamp) {
-    if (!hasLength("processHeartRatePackage", record, size, heartRateRecordSize)) {
+    if (!hasLength("processHeartRatePackage", record, size, heartRatePacketSize)) {
         return;
     }
     // Decoded before the first call: a host callback may feed further records.
     uint32_t rr[rrIntervalCount];
     for (int i = 0; i < rrIntervalCount; ++i) {
-        rr[i] = loadLe16(record + 2 + 2 * i);
+        rr[i] = loadLe16(record + rrIntervalOffset + 2 * i);
     }
-    const uint32_t beatsPerMinute = record[1];
+    const uint32_t beatsPerMinute = record[heartRateOffset];
     for (const uint32_t interval : rr) {
         forward(pastCallbacks.pastRrCallback, context, timestamp, interval);
     }
@@ -98,7 +85,7 @@ void SynchronizationProcess::processHeartRatePackage(const uint8_t* record, uint
 
 void SynchronizationProcess::processActivityPackage(const uint8_t* record, uint32_t size,
                                                     uint64_t timestamp) {
-    if (!hasLength("processActivityPackage", record, size, activityRecordSize)) {
+    if (!hasLength("processActivityPackage", record, size, activityPacketSize)) {
         return;
     }
     forward(pastCallbacks.pastActivityCallback, context, timestamp, activityFromCode(record[0]));
@@ -106,13 +93,10 @@ void SynchronizationProcess::processActivityPackage(const uint8_t* record, uint3
 
 void SynchronizationProcess::processStepsPackage(const uint8_t* record, uint32_t size,
                                                  uint64_t timestamp) {
-    if (!hasLength("processStepsPackage", record, size, stepsRecordSize)) {
+    if (!hasLength("processStepsPackage", record, size, stepsPacketSize)) {
         return;
     }
-    // A signed count, widened with its sign.
-    const auto steps = static_cast<int32_t>(loadLe32(record));
-    forward(pastCallbacks.pastStepsCallback, context, timestamp,
-            static_cast<uint64_t>(static_cast<int64_t>(steps)));
+    forward(pastCallbacks.pastStepsCallback, context, timestamp, readInt32LeWidened(record));
 }
 
 // ---- ECG --------------------------------------------------------------------------------------
@@ -155,9 +139,11 @@ void SynchronizationProcess::deliverSamples(TenvikSDK_TimedFloatCallback Callbac
 // Doubles the rate: every sample yields the midpoint with the one before it, then itself.
 void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int width,
                                          uint64_t timestamp, uint64_t spacing) {
+    static_assert(2 * ecgVersion2SampleCount <= maxEcgOutputs);
     for (int i = 0; i < count; ++i) {
         const uint8_t* bytes = samples + width * i;
-        const float sample = width == 3 ? sampleQ24(bytes) : sampleQ16(bytes);
+        const float sample =
+            width == int24SampleSize ? readInt24LeQ24(bytes) : readInt16LeQ16(bytes);
         ecgOutput[2 * i] = lastEcgSample + (sample - lastEcgSample) * 0.5f;
         ecgOutput[2 * i + 1] = sample;
         lastEcgSample = sample;
@@ -167,42 +153,42 @@ void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int 
 
 void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
-    if (!hasLength("ecgProcessVersion1", record, size, legacyRecordSize)) {
+    if (!hasLength("ecgProcessVersion1", record, size, legacyEcgPacketSize)) {
         return;
     }
-    constexpr int sampleCount = 6;
-    for (int i = 0; i < sampleCount; ++i) {
-        ecgOutput[i] = sampleQ24(record + 3 * i);
+    for (int i = 0; i < ecgVersion1SampleCount; ++i) {
+        ecgOutput[i] = readInt24LeQ24(record + int24SampleSize * i);
     }
-    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, sampleCount, timestamp, 0);
+    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, ecgVersion1SampleCount, timestamp, 0);
 }
 
 void SynchronizationProcess::ecgProcessVersion2(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
-    if (hasLength("ecgProcessVersion2", record, size, recordSize)) {
-        upsampleEcg(record, 10, 2, timestamp, 0);
+    if (hasLength("ecgProcessVersion2", record, size, ecgPacketSize)) {
+        upsampleEcg(record, ecgVersion2SampleCount, int16SampleSize, timestamp, 0);
     }
 }
 
-// Each output one millisecond after the one before.
 void SynchronizationProcess::ecgProcessVersion3(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
-    if (hasLength("ecgProcessVersion3", record, size, recordSize)) {
-        upsampleEcg(record + 4, 8, 2, joinDeviceTime(record, timestamp), 1);
+    if (hasLength("ecgProcessVersion3", record, size, ecgPacketSize)) {
+        upsampleEcg(record + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
+                    joinDeviceTime(record, timestamp), ecgVersion3SpacingMs);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion4(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
-    if (hasLength("ecgProcessVersion4", record, size, recordSize)) {
-        upsampleEcg(record + 4, 5, 3, joinDeviceTime(record, timestamp), 0);
+    if (hasLength("ecgProcessVersion4", record, size, ecgPacketSize)) {
+        upsampleEcg(record + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
+                    joinDeviceTime(record, timestamp), 0);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion5(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
-    if (hasLength("ecgProcessVersion5", record, size, recordSize)) {
-        upsampleEcg(record, 6, 3, timestamp, 0);
+    if (hasLength("ecgProcessVersion5", record, size, ecgPacketSize)) {
+        upsampleEcg(record, ecgVersion5SampleCount, int24SampleSize, timestamp, 0);
     }
 }
 
@@ -225,12 +211,13 @@ void SynchronizationProcess::processRespirationPackage(const uint8_t* record, ui
 
 void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
-    if (!hasLength("respirationProcessVersion1", record, size, legacyRecordSize)) {
+    if (!hasLength("respirationProcessVersion1", record, size, legacyRespirationPacketSize)) {
         return;
     }
+    static_assert(respirationVersion1SampleCount * respirationRepeat <= maxRespirationOutputs);
     int count = 0;
-    for (int i = 0; i < 6; ++i) {
-        const float sample = sampleQ24(record + 3 * i);
+    for (int i = 0; i < respirationVersion1SampleCount; ++i) {
+        const float sample = readInt24LeQ24(record + int24SampleSize * i);
         for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
             respirationOutput[count++] = signalProcessor.processRespiration(sample, timestamp);
         }
@@ -240,55 +227,47 @@ void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, u
 
 void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
-    if (!hasLength("respirationProcessVersion2", record, size, recordSize)) {
+    if (!hasLength("respirationProcessVersion2", record, size, respirationPacketSize)) {
         return;
     }
-    constexpr int points = 6;
     float inputs[maxRespirationOutputs];
-    int count = 0;
-    for (int i = 0; i < 10; ++i) {
-        appendStepsAwayFromReference(sampleQ16(record + 2 * i), points, lastRespirationSample,
-                                     inputs, count);
-    }
+    const int count = respirationVersion2Inputs(record, lastRespirationSample, inputs);
     signalProcessor.processRespirationBlock(inputs, respirationOutput,
                                             static_cast<std::size_t>(count), timestamp);
     deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
 }
 
 // Layouts with the device's own rate: eight unfiltered points per sample.
-void SynchronizationProcess::interpolateRespiration(const uint8_t* record, int sampleCount,
-                                                    int width, float (*decode)(const uint8_t*),
+void SynchronizationProcess::interpolateRespiration(const uint8_t* record,
+                                                    RespirationPoints points,
                                                     uint64_t timestamp) {
-    int count = 0;
-    for (int i = 0; i < sampleCount; ++i) {
-        appendSteps(decode(record + width * i), 8, lastRespirationSample, respirationOutput, count);
-    }
+    const int count = points(record, lastRespirationSample, respirationOutput);
     deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
     reportRespirationRate(record, timestamp);
 }
 
-// The device's own rate, big-endian in the last two bytes, at most once in 15 seconds of
-// record time.
+// The device's own rate, at most once in 15 seconds of record time.
 void SynchronizationProcess::reportRespirationRate(const uint8_t* record, uint64_t timestamp) {
     if (timestamp - lastRateReportTime <= respirationRateGateMs) {
         return;
     }
     lastRateReportTime = timestamp;
-    const auto rate = static_cast<uint32_t>(loadBe16(record + 18));
+    const auto rate = static_cast<uint32_t>(loadBe16(record + respirationRateOffset));
     forward(pastCallbacks.pastRespirationRateCallback, context, timestamp, rate);
 }
 
 void SynchronizationProcess::respirationProcessVersion3(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
-    if (hasLength("respirationProcessVersion3", record, size, recordSize)) {
-        interpolateRespiration(record, 9, 2, &sampleInt16Q10, timestamp);
+    if (hasLength("respirationProcessVersion3", record, size, respirationPacketSize)) {
+        interpolateRespiration(record, &respirationVersion3Points, timestamp);
     }
 }
 
 void SynchronizationProcess::respirationProcessVersion4(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
-    if (hasExactSize("TenvikSDKMiddle", "respirationProcessVersion4", record, size, recordSize)) {
-        interpolateRespiration(record, 6, 3, &sampleInt24Q10, timestamp);
+    if (hasExactSize("TenvikSDKMiddle", "respirationProcessVersion4", record, size,
+                     respirationPacketSize)) {
+        interpolateRespiration(record, &respirationVersion4Points, timestamp);
     }
 }
 

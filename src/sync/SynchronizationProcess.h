@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/FirmwareVersion.h"
+#include "decoding/PacketLayout.h"
 #include "signal/ISignalProcessor.h"
 #include "signal/SignalProcessor.h"
 #include "tenvik_sdk.h"
@@ -12,7 +13,9 @@ namespace Tenvik {
 // Decoders of the records that the legacy synchronisation framing reassembles, and the keeper
 // of the host's "past" callbacks, which the status-based transfer serves too. The data
 // version and the firmware choose one ECG and one respiration layout for the instance. Holds
-// its own signal chain (about 240 KB), so that recorded data never mixes with live data.
+// its own signal chain (about 240 KB), so that recorded data never mixes with live data. The
+// records are the live characteristic packets as the device stored them: their layouts, and
+// where these decoders part from the live ones, are in decoding/PacketLayout.h.
 class SynchronizationProcess final : public ISignalProcessor {
 public:
     struct Callbacks {
@@ -77,15 +80,14 @@ public:
     void respirationProcessVersion4(const uint8_t* record, uint32_t size, uint64_t timestamp);
 
 private:
-    static constexpr int maxEcgOutputs = 20;
-    static constexpr int maxRespirationOutputs = 72;
+    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
 
     void upsampleEcg(const uint8_t* samples, int count, int width, uint64_t timestamp,
                      uint64_t spacing);
     void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
                         int count, uint64_t timestamp, uint64_t spacing);
-    void interpolateRespiration(const uint8_t* record, int count, int width,
-                                float (*decode)(const uint8_t*), uint64_t timestamp);
+    void interpolateRespiration(const uint8_t* record, RespirationPoints points,
+                                uint64_t timestamp);
     void reportRespirationRate(const uint8_t* record, uint64_t timestamp);
 
     int dataVersion = 8;
@@ -93,11 +95,10 @@ private:
     Callbacks pastCallbacks;
     SignalProcessor signalProcessor;
     uint64_t lastRateReportTime = 0;
-    uint8_t respirationRepeat = 4;
     float lastRespirationSample;
     float lastEcgSample = 0.0f;
-    float ecgOutput[maxEcgOutputs] = {};
-    float respirationOutput[maxRespirationOutputs] = {};
+    float ecgOutput[PacketLayout::maxEcgOutputs] = {};
+    float respirationOutput[PacketLayout::maxRespirationOutputs] = {};
     void* context = nullptr;
 };
 
