@@ -530,8 +530,8 @@ TENVIK_SDK_API void TenvikSDK_init_synchronization_callbacks(
  * The device's protocol-4 error codes in "BLE_ERROR: V4 Protocol Error Code: N": 2 a gzip
  * payload that does not inflate, 3 a first chunk of 19 bytes or fewer, 5 a first chunk that
  * does not begin 04 0A, 6 a CRC-8 mismatch, 7 more payload bytes than announced (as any chunk
- * longer than 65555 bytes brings), 8 an empty chunk. The message concerned is dropped. Framing errors of protocols 2 and 3 are only
- * logged.
+ * longer than 65555 bytes brings), 8 an empty chunk. The message concerned is dropped.
+ * Framing errors of protocols 2 and 3 are only logged.
  */
 TENVIK_SDK_API void TenvikSDK_set_payload_callback(TenvikSDK_PayloadCallback callback,
                                                    TenvikSDK* sdk);

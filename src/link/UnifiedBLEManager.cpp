@@ -136,7 +136,8 @@ UnifiedBLEManager::~UnifiedBLEManager() = default;
 
 void UnifiedBLEManager::setCallbacks(SendCallback send, ReadyCallback ready,
                                      PackageCallback package, ErrorCallback error) {
-    // The host's prints so far go out before the library's stdout line (compression error).
+    // What the host has left in the standard output buffer goes out now, so that the link's
+    // one line there (a failed compression of an outgoing message) never lands inside it.
     std::fflush(stdout);
     sendCallback = std::move(send);
     readyCallback = std::move(ready);

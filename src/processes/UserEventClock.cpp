@@ -1,6 +1,6 @@
 #include "processes/UserEventClock.h"
 
-#include "common/ByteOrder.h"
+#include "common/FieldReaders.h"
 #include "common/TimeUtils.h"
 
 namespace Tenvik {
@@ -19,8 +19,7 @@ uint64_t UserEventClock::userEventTimestamp(const uint8_t* message, uint16_t siz
     if (mode != 1 || message == nullptr || size < DeviceTimeMessageSize) {
         return now;
     }
-    const uint32_t low = loadLe32(message + 1);
-    return (now & 0xFFFFFFFF00000000ull) | low;
+    return joinDeviceTime(message + 1, now);
 }
 
 }  // namespace Tenvik

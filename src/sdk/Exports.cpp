@@ -99,7 +99,8 @@ TENVIK_SDK_API TenvikSDK* TenvikSDK_create(const char* firmwareRevision, int len
             return nullptr;
         }
         auto* sdk = new (std::nothrow) Tenvik::TenvikSDK(version);
-        // The host's prints so far go out before the library's stdout line (compression error).
+        // What the host has left in the standard output buffer goes out now, so that the link's
+        // one line there (a failed compression of an outgoing message) never lands inside it.
         std::fflush(stdout);
         return reinterpret_cast<TenvikSDK*>(sdk);
     } catch (...) {
