@@ -120,6 +120,20 @@ struct LineCounter {
     }
 };
 
+// The allocations of four rounds of traffic, after two that size the buffers (and set zlib
+// up); the log's witness count starts with the counted rounds.
+template <typename Round>
+size_t allocationsOfSteadyRounds(const Round& round, LineCounter& log) {
+    round();
+    round();
+    log.witnessed = 0;
+    const TenvikTest::AllocationScope scope;
+    for (int i = 0; i < 4; ++i) {
+        round();
+    }
+    return scope.count();
+}
+
 struct TrafficCase {
     std::string name;
     const char* revision;
@@ -160,18 +174,7 @@ TEST_P(EveryPath, SteadyTrafficAllocatesNothing) {
             TenvikSDK_send(c.command.data(), static_cast<int>(c.command.size()), 9, sdk);
         }
     };
-    round();  // sizes the buffers, sets zlib up
-    round();
-    log.witnessed = 0;
-    size_t allocations = 0;
-    {
-        const TenvikTest::AllocationScope scope;
-        for (int i = 0; i < 4; ++i) {
-            round();
-        }
-        allocations = scope.count();
-    }
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(allocationsOfSteadyRounds(round, log), 0u);
     EXPECT_EQ(counts.sends, 6 * c.sends);
     if (c.log && c.witness != nullptr) {
         EXPECT_GE(log.witnessed, 4);
@@ -274,18 +277,7 @@ TEST_P(ErrorRoads, ReportsAllocateNothing) {
             TenvikSDK_send(command.data(), static_cast<int>(command.size()), 0, sdk);
         }
     };
-    round();  // sizes the buffers and the log's line
-    round();
-    log.witnessed = 0;
-    size_t allocations = 0;
-    {
-        const TenvikTest::AllocationScope scope;
-        for (int i = 0; i < 4; ++i) {
-            round();
-        }
-        allocations = scope.count();
-    }
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(allocationsOfSteadyRounds(round, log), 0u);
     EXPECT_EQ(reports.system, 6 * c.reports);
     EXPECT_EQ(reports.other, 0);
     if (c.log) {
