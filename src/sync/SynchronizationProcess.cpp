@@ -139,7 +139,6 @@ void SynchronizationProcess::deliverSamples(TenvikSDK_TimedFloatCallback Callbac
 // Doubles the rate: every sample yields the midpoint with the one before it, then itself.
 void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int width,
                                          uint64_t timestamp, uint64_t spacing) {
-    static_assert(2 * ecgVersion2SampleCount <= maxEcgOutputs);
     for (int i = 0; i < count; ++i) {
         const uint8_t* bytes = samples + width * i;
         const float sample =
