@@ -4,12 +4,7 @@
 // replacement, while every other module keeps calling the original. How the tests count the
 // library's allocations and give it their own clock on Windows.
 
-#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstddef>
