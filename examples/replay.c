@@ -63,9 +63,20 @@ static void checkContext(void* context) {
     }
 }
 
+#ifdef REPLAY_TEST_CLOCK_SECOND
+/* The test suite builds this program once more with the clock that it gives the library in
+   place of the system's, named by this macro: what a capture prints then never depends on
+   when it runs. */
+uint64_t REPLAY_TEST_CLOCK_SECOND(void);
+#endif
+
 static uint64_t wallClockSecond(void) {
+#ifdef REPLAY_TEST_CLOCK_SECOND
+    return REPLAY_TEST_CLOCK_SECOND();
+#else
     time_t now = time(NULL);
     return now == (time_t)-1 ? 0 : (uint64_t)now;
+#endif
 }
 
 /* The library stamps values with its own reading of the wall clock, in milliseconds, during

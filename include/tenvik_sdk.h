@@ -79,6 +79,15 @@
  *   - Battery level, wear state, motion events, pressure contact and the synchronisation
  *     state and progress carry no time.
  *
+ * The library reads two clocks of the system. The wall clock, as the user or a time service
+ * sets it, gives every host-clock time above and spaces the reports of the device's
+ * respiration rate at least 15 s apart (processRespirationPackage). A clock that only counts
+ * elapsed time (monotonic) times the download rate of syncProgressCallback, so setting the
+ * wall clock never distorts that rate. When the host's wall clock is set back, values are
+ * stamped with the earlier times as they come, and the next packet that carries the device's
+ * respiration rate reports it at once, earlier than 15 s after the last report; the 15 s
+ * then count from that report.
+ *
  * LOGGING
  *
  * Diagnostic lines go to one process-wide log callback (TenvikSDK_set_log_callback) with a
@@ -289,8 +298,8 @@ typedef void (*TenvikSDK_IntCallback)(void* context, int value);
 /*
  * (context, count, rate): progress of a synchronisation. count is the progress count that
  * the device reports. rate is the download rate in payload bytes per second, measured over
- * two-second windows (1000.0 until the first window has closed), or -1.0 where the device
- * gives no rate (firmware before 3.6.62).
+ * windows of at least two seconds of elapsed time (1000.0 until the first window has closed;
+ * see TIMES), or -1.0 where the device gives no rate (firmware before 3.6.62).
  */
 typedef void (*TenvikSDK_ProgressCallback)(void* context, uint32_t count, float rate);
 
@@ -762,7 +771,8 @@ TENVIK_SDK_API void processOrientationPackage(const uint8_t* data, int size, Ten
  * The very first packet of an instance gives a few outputs fewer (the first sample has no
  * predecessor). Each output goes to respirationCallback. respirationRateCallback receives,
  * for the layouts with a rate, the device's rate value unchanged, at most once every 15 s
- * (always for the first packet); for the two older layouts the library's own estimate: the
+ * of the wall clock (always for the first packet, and at once when the wall clock has been
+ * set back before the last report; see TIMES); for the two older layouts the library's own estimate: the
  * number of breaths counted over the last 30000 filtered samples (fewer at the start), once
  * every 7500 samples, with the time of the packet that completed the count.
  */

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and tests everything from a clean checkout on Debian 12: installs the packages it
 # needs when missing (tools/install_packages.sh), builds a release tree and an
-# AddressSanitizer + UBSan tree, runs CTest in both, cross-builds the Windows DLL with its
-# tests and example and runs CTest there under Wine, then builds the libFuzzer targets with
-# clang and runs each over its corpus and for a bounded time.
+# AddressSanitizer + UBSan tree, runs CTest in both (the tests of every program in a shuffled
+# order; in the release tree also under a wall clock that ticks, stands still or goes back),
+# cross-builds the Windows DLL with its tests and example and runs CTest there under Wine,
+# then builds the libFuzzer targets with clang and runs each over its corpus and for a
+# bounded time.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +14,12 @@ jobs=$(nproc 2>/dev/null || echo 4)
 fuzz_seconds=${TENVIK_FUZZ_SECONDS:-60}
 
 bash tools/install_packages.sh
+
+# Every GoogleTest program runs its tests in an order shuffled with one seed, printed here: an
+# order that a test depends on then shows, and TENVIK_TEST_SEED=<seed> replays it.
+test_seed=${TENVIK_TEST_SEED:-$((RANDOM % 99999 + 1))}
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$test_seed
+echo "== tests in shuffled order, seed $test_seed (TENVIK_TEST_SEED=$test_seed bash .ci/run replays it)"
 
 build_and_test() {
   local dir=$1

@@ -3,6 +3,18 @@
 #include <ctime>
 #include <limits>
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 #if TENVIK_EMULATED_THREAD_LOCAL
 #include <cxxabi.h>
 #endif
@@ -29,6 +41,20 @@ void civilFromDays(uint64_t daysSince1970, CalendarTime& date) {
     date.year = static_cast<int64_t>(cycle * 400 + yearOfCycle + (date.month <= 2 ? 1 : 0));
 }
 
+#if defined(_WIN32)
+// A FILETIME counts 100-nanosecond intervals since 1601-01-01 00:00:00 UTC.
+constexpr uint64_t kFileTimeTicksPerMs = 10000;
+constexpr uint64_t kFileTimeTicksFrom1601To1970 = 11644473600ull * 1000 * kFileTimeTicksPerMs;
+#else
+uint64_t millisecondsOf(clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0 || now.tv_sec < 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+#endif
+
 bool runtimeLocalTime(std::time_t time, std::tm& calendar) {
 #if defined(_WIN32)
     return localtime_s(&calendar, &time) == 0;
@@ -38,6 +64,34 @@ bool runtimeLocalTime(std::time_t time, std::tm& calendar) {
 }
 
 }  // namespace
+
+#if defined(_WIN32)
+uint64_t systemWallClockMs() {
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    const uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return ticks < kFileTimeTicksFrom1601To1970
+               ? 0
+               : (ticks - kFileTimeTicksFrom1601To1970) / kFileTimeTicksPerMs;
+}
+
+uint64_t systemElapsedMs() {
+    LARGE_INTEGER counter{};
+    LARGE_INTEGER perSecond{};
+    if (!QueryPerformanceCounter(&counter) || !QueryPerformanceFrequency(&perSecond) ||
+        counter.QuadPart < 0 || perSecond.QuadPart <= 0) {
+        return 0;
+    }
+    // Whole seconds first, then the rest: counter * 1000 alone could overflow.
+    const auto ticks = static_cast<uint64_t>(counter.QuadPart);
+    const auto frequency = static_cast<uint64_t>(perSecond.QuadPart);
+    return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+}
+#else
+uint64_t systemWallClockMs() { return millisecondsOf(CLOCK_REALTIME); }
+
+uint64_t systemElapsedMs() { return millisecondsOf(CLOCK_MONOTONIC); }
+#endif
 
 void prepareThreadExceptionState() noexcept {
 #if TENVIK_EMULATED_THREAD_LOCAL

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the library takes from the system it runs on, in one place: calendar conversion of a
-// time, one object per thread, and letting thread cancellation unwind through a catch-all.
+// What the library takes from the system it runs on, in one place: its two clocks, calendar
+// conversion of a time, one object per thread, and letting thread cancellation unwind through
+// a catch-all.
 // The rest of the library is plain standard C++ and builds the same for Linux and Windows.
 
 #include <cstdint>
@@ -63,6 +64,17 @@ struct CalendarTime {
     int minute = 0;
     int second = 0;
 };
+
+// The system's wall clock in milliseconds since 1970-01-01 00:00:00 UTC, truncated; 0 for a
+// time before 1970. Whoever sets the system's time (its user, a time service) moves it, back
+// as well as forth. Read with clock_gettime(CLOCK_REALTIME), on Windows with
+// GetSystemTimePreciseAsFileTime.
+uint64_t systemWallClockMs();
+
+// Milliseconds since an unspecified moment, on a clock that only counts the time that passes:
+// nobody sets it and it never goes back. Read with clock_gettime(CLOCK_MONOTONIC), on Windows
+// with QueryPerformanceCounter.
+uint64_t systemElapsedMs();
 
 // Seconds since 1970-01-01 00:00:00 UTC as a UTC date and time. Worked out here rather than
 // by the C runtime, so every value converts and converts alike everywhere.

@@ -1,7 +1,6 @@
 #include "common/TimeUtils.h"
 
 #include <charconv>
-#include <chrono>
 
 #include "common/Platform.h"
 
@@ -46,11 +45,9 @@ private:
 
 }  // namespace
 
-uint64_t nowMs() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
-}
+uint64_t nowMs() { return systemWallClockMs(); }
+
+uint64_t elapsedMs() { return systemElapsedMs(); }
 
 const char* formatTimestamp(uint64_t ms, bool local, char (&text)[kTimestampTextSize]) {
     const uint64_t seconds = ms / 1000;

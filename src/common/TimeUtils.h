@@ -5,8 +5,13 @@
 
 namespace Tenvik {
 
-// Wall-clock milliseconds since 1970-01-01 00:00:00 UTC (not a monotonic clock).
+// Wall-clock milliseconds since 1970-01-01 00:00:00 UTC (not a monotonic clock): the time that
+// values are stamped with. It jumps when the system's time is set.
 uint64_t nowMs();
+
+// Milliseconds on a clock that only counts elapsed time, from an unspecified start: for
+// measuring how long something took, which a correction of the wall clock must not distort.
+uint64_t elapsedMs();
 
 // Room for the longest text of formatTimestamp, its terminating NUL included.
 inline constexpr size_t kTimestampTextSize = 32;

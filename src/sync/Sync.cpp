@@ -28,7 +28,7 @@ enum RecordType : int {
 
 }  // namespace
 
-Sync::Sync() : receiver(this), sessionProcessor(this, 1), rateClock(&nowMs) {}
+Sync::Sync() : receiver(this), sessionProcessor(this, 1) {}
 
 void Sync::configure(uint8_t headerSize, uint32_t packetSize, uint32_t dataVersion,
                      const FirmwareVersion& firmware, uint32_t syncMode,
@@ -97,7 +97,9 @@ void Sync::parseData(const uint8_t* data, uint16_t size, uint64_t options) {
     }
     switch (status) {
         case SyncStatusData: {
-            rateMeter.update(size, rateClock());
+            // Timed on the elapsed-time clock: a wall clock set back during a download would
+            // leave every later message older than the window and freeze the rate.
+            rateMeter.update(size, elapsedMs());
             reportProgress(count);
             const Session session(data, size, static_cast<uint8_t>(signalCount));
             sessionProcessor.sessionProcess(session, "sync");

@@ -22,8 +22,6 @@ namespace Tenvik {
 // decoders (every "past" sample).
 class Sync final : public ISyncProcess, public SyncReceiverDelegate, public ISessionProcessor {
 public:
-    using Clock = uint64_t (*)();
-
     Sync();
     Sync(const Sync&) = delete;
     Sync& operator=(const Sync&) = delete;
@@ -113,8 +111,6 @@ public:
     int getMode() const { return static_cast<int>(mode); }
     int getSignalCount() const { return signalCount; }
     void* getContext() const { return context; }
-    // The clock of the transfer-rate meter; the wall clock unless a test sets another.
-    void setClock(Clock clock) { rateClock = clock; }
 
 private:
     static bool isReceivedAcknowledgement(const uint8_t* data, uint16_t size);
@@ -126,10 +122,10 @@ private:
     SynchronizationProcess decoders;
     SessionProcessor sessionProcessor;
     uint32_t mode = 1;
+    // Payload bytes per second of status-based downloads, timed on the elapsed-time clock.
     FrequencyCalculator rateMeter{1000.0f, 2};
     int signalCount = 0;
     void* context = nullptr;
-    Clock rateClock;
 };
 
 }  // namespace Tenvik

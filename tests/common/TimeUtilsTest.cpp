@@ -2,27 +2,45 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "ScopedTimeZone.h"
+#include "TestClock.h"
 
 namespace Tenvik {
 namespace {
 
-uint64_t systemMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count());
+using TenvikTest::TestClock;
+
+// nowMs reads the wall clock and elapsedMs the clock of elapsed time: setting the wall clock
+// moves only the first, time passing moves both.
+TEST(Clocks, WallClockAndElapsedTime) {
+    EXPECT_EQ(nowMs(), TestClock::wallStart);
+    EXPECT_EQ(elapsedMs(), TestClock::elapsedStart);
+    TestClock::advance(1500);
+    EXPECT_EQ(nowMs(), TestClock::wallStart + 1500);
+    EXPECT_EQ(elapsedMs(), TestClock::elapsedStart + 1500);
+    TestClock::setWall(946684800000);
+    EXPECT_EQ(nowMs(), 946684800000u);
+    EXPECT_EQ(elapsedMs(), TestClock::elapsedStart + 1500);
 }
 
-TEST(NowMs, ReadsTheWallClockInMilliseconds) {
-    const uint64_t before = systemMs();
-    const uint64_t now = nowMs();
-    const uint64_t after = systemMs();
-    EXPECT_LE(before, now);
-    EXPECT_LE(now, after);
+// The system's own clocks, as the library reads them outside the tests: the wall clock in
+// milliseconds since 1970 (a time of this century, not seconds nor microseconds), and an
+// elapsed-time clock that does not count from 1970 and never goes back.
+TEST(Clocks, SystemClocks) {
+    const TestClock::SystemClocks system;
+    const uint64_t wall = nowMs();
+    EXPECT_GT(wall, 1577836800000u);  // 2020-01-01
+    EXPECT_LT(wall, 4102444800000u);  // 2100-01-01
+    uint64_t last = elapsedMs();
+    EXPECT_LT(last, 1577836800000u);
+    for (int i = 0; i < 1000; ++i) {
+        const uint64_t next = elapsedMs();
+        ASSERT_GE(next, last);
+        last = next;
+    }
 }
 
 std::string formatted(uint64_t ms, bool local) {

@@ -10,6 +10,7 @@
 #include "HostCallbackRecorder.h"
 #include "LogRecorder.h"
 #include "PacketSender.h"
+#include "TestClock.h"
 #include "tenvik_sdk.h"
 
 namespace {
@@ -22,6 +23,7 @@ using TenvikTest::LogRecorder;
 using TenvikTest::resized;
 using TenvikTest::sendPacket;
 using TenvikTest::sendPackets;
+using TenvikTest::TestClock;
 using Values = std::vector<double>;
 
 double f(float value) { return static_cast<double>(value); }
@@ -553,13 +555,11 @@ TEST_P(Timestamp, IsTheWallClockAtTheCall) {
     const StampCase& c = GetParam();
     HostCallbackRecorder host;
     ASSERT_NE(host.create(c.revision), nullptr);
-    const uint64_t before = TenvikTest::wallClockMs();
+    TestClock::advance(1234);
     sendPacket(c.entry, c.packet, host.handle());
-    const uint64_t after = TenvikTest::wallClockMs();
     const auto events = host.named(c.callback);
     ASSERT_FALSE(events.empty());
-    EXPECT_GE(events[0].timestamp, before);
-    EXPECT_LE(events[0].timestamp, after);
+    EXPECT_EQ(events[0].timestamp, TestClock::wallStart + 1234);
 }
 
 INSTANTIATE_TEST_SUITE_P(

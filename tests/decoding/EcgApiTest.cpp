@@ -9,6 +9,7 @@
 #include "HostCallbackRecorder.h"
 #include "LogRecorder.h"
 #include "PacketSender.h"
+#include "TestClock.h"
 #include "tenvik_sdk.h"
 
 namespace {
@@ -19,7 +20,7 @@ using TenvikTest::LogLine;
 using TenvikTest::LogRecorder;
 using TenvikTest::sendPacket;
 using TenvikTest::sendPackets;
-using TenvikTest::wallClockMs;
+using TenvikTest::TestClock;
 using Values = std::vector<double>;
 
 // Six signed 24-bit little-endian samples: 0.25, −0.25, 0.49999994, 2^-24, −0.5, 0.
@@ -90,17 +91,10 @@ protected:
 
 TEST_F(Ecg, Version1DeliversTheSamplesWithThePacketTimestamp) {
     create("2.2.2");
-    const uint64_t before = wallClockMs();
+    TestClock::advance(1234);
     send(ecg18);
-    const uint64_t after = wallClockMs();
     EXPECT_EQ(host.values("ecg"), ecg18Samples);
-    const auto times = stamps();
-    ASSERT_EQ(times.size(), 6u);
-    for (uint64_t t : times) {
-        EXPECT_EQ(t, times[0]);
-    }
-    EXPECT_GE(times[0], before);
-    EXPECT_LE(times[0], after);
+    EXPECT_EQ(stamps(), std::vector<uint64_t>(6, TestClock::wallStart + 1234));
 }
 
 TEST_F(Ecg, Version1OnTheOldestFirmwareReportsTheLeadOffWearStateAtOnce) {
@@ -127,16 +121,12 @@ TEST_F(Ecg, Version1FromFirmware2_2_0HasNoLeadOffTest) {
 
 TEST_F(Ecg, Version2DoublesTheRateTwoMillisecondsApart) {
     create("2.2.14");
-    const uint64_t before = wallClockMs();
     send(ecg16x10);
-    const uint64_t after = wallClockMs();
     EXPECT_EQ(host.values("ecg"), ecg16x10Outputs);
     const auto times = stamps();
     ASSERT_EQ(times.size(), 20u);
-    EXPECT_GE(times[0], before);
-    EXPECT_LE(times[0], after);
     for (size_t i = 0; i < times.size(); ++i) {
-        EXPECT_EQ(times[i], times[0] + 2 * i);
+        EXPECT_EQ(times[i], TestClock::wallStart + 2 * i);
     }
 }
 
@@ -166,16 +156,13 @@ TEST_F(Ecg, Version5IgnoresTheLastTwoBytes) {
 
 TEST_F(Ecg, Version3JoinsTheDeviceTimeWithTheUpperHalfOfTheClock) {
     create("3.2.30");
-    const uint64_t before = wallClockMs();
+    // The host clock's lower half is anything but the device time.
+    TestClock::setWall(0x0000018BABCDEF01);
     send(deviceTimed16(16));
-    const uint64_t after = wallClockMs();
     const auto times = stamps();
     ASSERT_EQ(times.size(), 16u);
-    EXPECT_EQ(times[0] & 0xFFFFFFFFu, 16u);
-    EXPECT_GE(times[0] >> 32, before >> 32);
-    EXPECT_LE(times[0] >> 32, after >> 32);
     for (size_t i = 0; i < times.size(); ++i) {
-        EXPECT_EQ(times[i], times[0] + 2 * i);
+        EXPECT_EQ(times[i], 0x0000018B00000010 + 2 * i);
     }
     const Values expected(ecg16x10Outputs.begin(), ecg16x10Outputs.begin() + 16);
     EXPECT_EQ(host.values("ecg"), expected);
@@ -183,14 +170,10 @@ TEST_F(Ecg, Version3JoinsTheDeviceTimeWithTheUpperHalfOfTheClock) {
 
 TEST_F(Ecg, OutputTimesCarryPastTheLow32Bits) {
     create("3.3.34");
-    const uint64_t before = wallClockMs();
     send(deviceTimed24(0xFFFFFFFA, 0));
-    const uint64_t after = wallClockMs();
     const auto times = stamps();
     ASSERT_EQ(times.size(), 10u);
-    const uint64_t upper = times[0] >> 32;
-    EXPECT_GE(upper, before >> 32);
-    EXPECT_LE(upper, after >> 32);
+    const uint64_t upper = TestClock::wallStart >> 32;
     EXPECT_EQ(times[0], (upper << 32) | 0xFFFFFFFAu);
     EXPECT_EQ(times[2], (upper << 32) | 0xFFFFFFFEu);
     EXPECT_EQ(times[3], (upper + 1) << 32);

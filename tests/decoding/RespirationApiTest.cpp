@@ -9,6 +9,7 @@
 #include "HostCallbackRecorder.h"
 #include "LogRecorder.h"
 #include "PacketSender.h"
+#include "TestClock.h"
 #include "tenvik_sdk.h"
 
 namespace {
@@ -18,7 +19,7 @@ using TenvikTest::HostCallbackRecorder;
 using TenvikTest::LogRecorder;
 using TenvikTest::sendPacket;
 using TenvikTest::sendPackets;
-using TenvikTest::wallClockMs;
+using TenvikTest::TestClock;
 using Values = std::vector<double>;
 
 class Respiration : public ::testing::Test {
@@ -64,13 +65,9 @@ protected:
 
 TEST_F(Respiration, Version1SpacesItsOutputsEightMillisecondsApart) {
     create("2.2.5");
-    const uint64_t before = wallClockMs();
     send(Bytes(18, 0x01));
-    const uint64_t after = wallClockMs();
     EXPECT_EQ(offsets(), spaced(24, 8));
-    const uint64_t first = host.named("respiration").at(0).timestamp;
-    EXPECT_GE(first, before);
-    EXPECT_LE(first, after);
+    EXPECT_EQ(host.named("respiration").at(0).timestamp, TestClock::wallStart);
 }
 
 TEST_F(Respiration, Version2SpacesItsOutputsTwoMillisecondsApart) {
@@ -193,6 +190,36 @@ TEST_F(Respiration, TheRateOfBackToBackPacketsIsReportedOnce) {
     send(version3Packet);
     send(version3Packet);
     EXPECT_EQ(host.values("respiration_rate"), Values{15});
+}
+
+// The device's rate is reported with the first packet, then with the first packet more than
+// 14,999 ms after the last report by the wall clock; a wall clock set back before the last
+// report lets the next packet report at once.
+TEST_F(Respiration, TheRateComesAfterFifteenSecondsOrAtOnceWhenTheClockIsSetBack) {
+    struct Step {
+        int64_t wallChange;  // ms, before the packet
+        bool reported;
+    };
+    const Step steps[] = {
+        {0, true},      {14999, false}, {1, true},  {1, false}, {-1000, true},
+        {14999, false}, {1, true},      {-1, true}, {0, false},
+    };
+    create("3.0.0");
+    uint64_t wall = TestClock::wallMs();
+    std::vector<uint64_t> expected;
+    for (const Step& step : steps) {
+        wall = static_cast<uint64_t>(static_cast<int64_t>(wall) + step.wallChange);
+        TestClock::setWall(wall);
+        send(version3Packet);
+        if (step.reported) {
+            expected.push_back(wall);
+        }
+    }
+    std::vector<uint64_t> reportTimes;
+    for (const auto& rate : host.named("respiration_rate")) {
+        reportTimes.push_back(rate.timestamp);
+    }
+    EXPECT_EQ(reportTimes, expected);
 }
 
 TEST_F(Respiration, TheRateGateAdvancesWhileNoOneListens) {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "FuzzClock.h"
 #include "FuzzHost.h"
+#include "TestClock.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void FuzzInstances::setFresh(bool fresh) {
 
 void FuzzInstances::beginInput(const uint8_t* data, size_t size) {
     if (freshInstances) {
-        FuzzClock::reset();
+        TenvikTest::TestClock::reset();
         return;
     }
     if (inputsInGeneration == generationLength) {
@@ -145,7 +145,7 @@ void FuzzInstances::endGeneration() {
     }
     pool.clear();
     inputsInGeneration = 0;
-    FuzzClock::reset();
+    TenvikTest::TestClock::reset();
     if (historyFile >= 0 && ftruncate(historyFile, 0) == 0) {
         lseek(historyFile, 0, SEEK_SET);
     }

@@ -25,7 +25,8 @@
 //     appended to it (the file starts over with each generation); the target's replay program
 //     run with --history on that file feeds the same inputs in the same order to the same
 //     pooled instances, which reproduces the state the crashing input met.
-// The clock the library reads is the input-driven FuzzClock, so the timing replays too.
+// The clocks the library reads are the test clock (TestClock.h), which only the inputs move,
+// so the timing replays too.
 class FuzzInstances {
 public:
     static constexpr uint32_t generationLength = 500;

@@ -26,7 +26,7 @@
 //                  (2), packets, size bytes          `offset` on carry the template's value plus
 //                                                    a sine of that period and amplitude (see
 //                                                    writeSignal for `format`)
-//    11 clock      ms low, ms high                   the library's clock moves on (FuzzClock)
+//    11 clock      ms low, ms high                   the library's clocks move on (TestClock)
 // Counts (of repeat and signal) are one byte c: c itself below 0xC0, else (c - 0xBF) * 128,
 // up to 8192. A script runs at most `operationBudget` operations, repetitions included: enough
 // for the deepest state (a full respiration window of 30000 samples takes 500 values of the
@@ -57,16 +57,17 @@
 #include <vector>
 
 #include "FirmwareTraits.h"
-#include "FuzzClock.h"
 #include "FuzzHost.h"
 #include "FuzzInstances.h"
 #include "FuzzReach.h"
 #include "ReachOracle.h"
+#include "TestClock.h"
 #include "tenvik_sdk.h"
 
 namespace {
 
 using FuzzHost::Report;
+using TenvikTest::TestClock;
 
 // The first twelve as they were; the rest add the layouts the first twelve miss.
 const char* const revisions[] = {"2.1.0",  "2.2.14", "2.2.16", "2.2.18", "2.3.24", "3.0.0",
@@ -503,7 +504,7 @@ void runOperation(Script& script, int repeatDepth) {
             }
             break;
         case 10: runSignal(script); break;
-        default: FuzzClock::advance(script.word()); break;
+        default: TestClock::advance(script.word()); break;
     }
 }
 

@@ -12,11 +12,13 @@
 
 #include "HostCallbackRecorder.h"
 #include "ProcessHost.h"
+#include "TestClock.h"
 
 namespace {
 
 using TenvikTest::Bytes;
 using TenvikTest::ProcessHost;
+using TenvikTest::TestClock;
 using TenvikTest::textOf;
 using TenvikTest::Transport;
 using Payload = ProcessHost::Payload;
@@ -485,19 +487,11 @@ class UserEvents : public ::testing::TestWithParam<UserEventCase> {};
 TEST_P(UserEvents, TakeTheTimeTheFirmwareGives) {
     const UserEventCase& c = GetParam();
     ProcessHost host(c.revision, c.transport);
-    const uint64_t before = TenvikTest::wallClockMs();
+    // The host clock's lower half is anything but the device's time.
+    TestClock::setWall(0x0000018BABCDEF01);
     host.message(0, c.message);
-    const uint64_t after = TenvikTest::wallClockMs();
-    ASSERT_EQ(host.userEvents.size(), 1u);
-    const uint64_t time = host.userEvents[0];
-    if (c.deviceTime) {
-        EXPECT_EQ(time & 0xFFFFFFFFu, 0x12345678u);
-        const uint64_t upper = time >> 32;
-        EXPECT_TRUE(upper == before >> 32 || upper == after >> 32) << time;
-    } else {
-        EXPECT_GE(time, before);
-        EXPECT_LE(time, after);
-    }
+    const uint64_t time = c.deviceTime ? 0x0000018B12345678u : 0x0000018BABCDEF01u;
+    EXPECT_EQ(host.userEvents, std::vector<uint64_t>{time});
     EXPECT_EQ(host.events(),
               (std::vector<std::string>{
                   "[0] SystemInformation::userEvent - timestamp=" + std::to_string(time),

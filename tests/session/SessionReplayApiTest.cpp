@@ -93,10 +93,11 @@ protected:
 };
 
 TEST_F(SessionReplay, SessionWithEverySignalKindReachesTheLiveCallbacksOnly) {
+    const int nullContextCallsBefore = HostCallbackRecorder::nullContextCalls();
     receive(S, S + 1000, 2, everyKind(S));
     EXPECT_EQ(host.events(), everyKindEvents(S));
     EXPECT_EQ(pastCalls, 0);
-    EXPECT_EQ(HostCallbackRecorder::nullContextCalls(), 0);
+    EXPECT_EQ(HostCallbackRecorder::nullContextCalls(), nullContextCallsBefore);
 }
 
 TEST_F(SessionReplay, RecordTimesAreSpreadInSinglePrecision) {

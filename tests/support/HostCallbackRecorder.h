@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <cstdint>
 #include <iomanip>
@@ -265,12 +264,5 @@ private:
     TenvikSDK* sdk = nullptr;
     std::vector<HostEvent> recorded;
 };
-
-// The wall clock in milliseconds since the Unix epoch, as the library reads it.
-inline uint64_t wallClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
 
 }  // namespace TenvikTest

@@ -14,6 +14,7 @@
 #include "SessionFrames.h"
 #include "SyncDevice.h"
 #include "SyncFrames.h"
+#include "TestClock.h"
 #include "tenvik_sdk.h"
 
 namespace {
@@ -23,6 +24,7 @@ using TenvikTest::HostEvent;
 using TenvikTest::LogRecorder;
 using TenvikTest::SessionFrame;
 using TenvikTest::SyncDevice;
+using TenvikTest::TestClock;
 using Bytes = std::vector<uint8_t>;
 namespace Frames = TenvikTest::SyncFrames;
 
@@ -126,6 +128,27 @@ TEST_F(SyncApiTest, ProgressReportsTheCountAndTheInitialRate) {
                                                      progress(12, 1000.0f)}));
 }
 
+// The download rate is timed by the time that passes, whatever is done to the host's wall
+// clock meanwhile: set back a day, then forward two, it changes neither the rate nor the log.
+// Each message is an empty session of 18 signals, 17 + 18 x 2 = 53 bytes.
+TEST_F(SyncApiTest, DownloadRateIgnoresTheWallClockBeingSet) {
+    open(statusBasedV4);
+    const Bytes message = SessionFrame(t0, t0 + 1000, 0).emptyBlocks(18).data();
+    constexpr uint64_t day = 86400000;
+    device->status(statusData, 1, message);
+    TestClock::advance(2000);
+    device->status(statusData, 2, message);
+    TestClock::setWall(TestClock::wallMs() - day);
+    TestClock::advance(2500);
+    device->status(statusData, 3, message);
+    TestClock::setWall(TestClock::wallMs() + 2 * day);
+    TestClock::advance(2000);
+    device->status(statusData, 4, message);
+    EXPECT_EQ(host.events(), (std::vector<HostEvent>{progress(1, 1000.0f), progress(2, 26.5f),
+                                                     progress(3, 21.2f), progress(4, 26.5f)}));
+    EXPECT_FALSE(log.contains("FrequencyCalculator lastTimestamp > timestamp"));
+}
+
 // One record of every signal, at the session's spread times (start t0, end t0 + 1000), or at
 // their own times for user events, EDA and GPS.
 Bytes everySignalSession(uint8_t wearState = 1) {
@@ -195,12 +218,13 @@ std::vector<HostEvent> everySignalEvents(bool signal15, bool edaAndGps) {
 // contact of the recording reach no callback at all, and no motion event is raised.
 TEST_F(SyncApiTest, SessionSamplesReachOnlyThePastCallbacks) {
     open(statusBasedV4);
+    const int nullContextCallsBefore = HostCallbackRecorder::nullContextCalls();
     device->status(statusData, 3, everySignalSession());
     std::vector<HostEvent> expected = {progress(3, 1000.0f)};
     const std::vector<HostEvent> samples = everySignalEvents(true, true);
     expected.insert(expected.end(), samples.begin(), samples.end());
     EXPECT_EQ(host.events(), expected);
-    EXPECT_EQ(HostCallbackRecorder::nullContextCalls(), 0);
+    EXPECT_EQ(HostCallbackRecorder::nullContextCalls(), nullContextCallsBefore);
 }
 
 // The session format of the firmware decides how many signal blocks are read: 15 before

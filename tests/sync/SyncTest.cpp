@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "SessionFrames.h"
+#include "TestClock.h"
 
 namespace {
 
 using Tenvik::FirmwareVersion;
 using Tenvik::Sync;
-
-uint64_t clockNow = 0;
-uint64_t testClock() { return clockNow; }
+using TenvikTest::TestClock;
 
 struct Progress {
     uint32_t count;
@@ -31,21 +30,25 @@ class SyncTest : public ::testing::Test {
 protected:
     SyncTest() : sync(std::make_unique<Sync>()) {
         sync->configure(14, 18, 7, FirmwareVersion::fromText("3.6.62"), 3, 0);
-        sync->setClock(&testClock);
         sync->setSyncProgressCallback(&onProgress);
         progressReports.clear();
     }
 
+    // Lets time pass until `ms` after the test began.
+    static void timeIs(uint64_t ms) {
+        TestClock::advance(TestClock::elapsedStart + ms - TestClock::elapsedMs());
+    }
+
     // An empty session of 15 blocks: 17 + 15 x 2 = 47 bytes.
     void data(uint64_t at, uint32_t count) {
-        clockNow = at;
+        timeIs(at);
         const auto session = TenvikTest::SessionFrame(1700000000000ull, 1700000001000ull, 0)
                                  .emptyBlocks(15)
                                  .data();
         sync->process(session.data(), static_cast<uint16_t>(session.size()), dataStatus | count);
     }
     void progressOnly(uint64_t at, uint32_t count) {
-        clockNow = at;
+        timeIs(at);
         sync->process(nullptr, 0, progressStatus | count);
     }
 
