@@ -108,6 +108,18 @@ void endLogLine(int level) {
     pair.callback(pair.context, level, text.c_str());
 }
 
+void appendLogPart(std::string& out, HexBytes part) {
+    static constexpr char digits[] = "0123456789abcdef";
+    out.reserve(out.size() + part.bytes.size() * 3);
+    for (std::size_t i = 0; i < part.bytes.size(); ++i) {
+        if (i > 0) {
+            out.push_back(' ');
+        }
+        out.push_back(digits[part.bytes[i] >> 4]);
+        out.push_back(digits[part.bytes[i] & 0x0F]);
+    }
+}
+
 }  // namespace detail
 
 void logMessage(int level, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +39,12 @@ void prepareThreadLogState() noexcept;
 // so that a disabled log costs nothing beyond building the text.
 void logMessage(int level, std::string_view text);
 
+// A log part: bytes as two lower-case hexadecimal digits each, separated by one space. Written
+// straight into the line, so a dump costs no allocation once a line as long has been logged.
+struct HexBytes {
+    std::span<const uint8_t> bytes;
+};
+
 namespace detail {
 
 // This thread's buffer for the next line, emptied; its capacity stays from line to line, so a
@@ -52,6 +59,7 @@ inline void appendLogPart(std::string& out, std::string_view part) { out.append(
 inline void appendLogPart(std::string& out, const char* part) { out.append(part); }
 inline void appendLogPart(std::string& out, const std::string& part) { out.append(part); }
 inline void appendLogPart(std::string& out, char part) { out.push_back(part); }
+void appendLogPart(std::string& out, HexBytes part);
 
 template <typename Int>
     requires(std::is_integral_v<Int> && !std::is_same_v<Int, char> && !std::is_same_v<Int, bool>)

@@ -1,6 +1,5 @@
 #include "processes/System.h"
 
-#include <string>
 #include <string_view>
 
 #include "common/Log.h"
@@ -92,22 +91,10 @@ void System::reportUserEvent(const uint8_t* message, uint16_t size) {
 }
 
 void System::logUnknownKind(const uint8_t* message, uint16_t size) {
-    if (!logEnabled()) {
-        return;
-    }
-    static constexpr char hexDigits[] = "0123456789abcdef";
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(size) * 3);
-    for (uint16_t i = 0; i < size; ++i) {
-        if (i > 0) {
-            bytes.push_back(' ');
-        }
-        bytes.push_back(hexDigits[message[i] >> 4]);
-        bytes.push_back(hexDigits[message[i] & 0x0F]);
-    }
     logLine(LogWarning, "SystemInformation::unknown status=", static_cast<unsigned>(message[0]),
             " (size=", size, ") pidField=", pidField(message),
-            " processIdField=", static_cast<unsigned>(message[3]), " bytes=[", bytes, "]");
+            " processIdField=", static_cast<unsigned>(message[3]), " bytes=[",
+            HexBytes{{message, size}}, "]");
 }
 
 }  // namespace Tenvik

@@ -197,6 +197,16 @@ Bytes gzipMessage(size_t inflatedSize, uint16_t pid) {
     return v4Message(TenvikTest::gzipStream(textOf(inflatedSize)), pid, 0, 0x02);
 }
 
+// A system message of a kind the library does not know: it is logged with a dump of every
+// byte and still handed on, and a faulty device can send such messages at the link's full rate.
+Bytes unknownSystemKind(size_t size) {
+    Bytes message(size);
+    for (size_t i = 0; i < size; ++i) {
+        message[i] = static_cast<uint8_t>(0xEE - i);
+    }
+    return message;
+}
+
 std::vector<TrafficCase> trafficCases() {
     std::vector<TrafficCase> cases;
     for (bool log : {false, true}) {
@@ -223,6 +233,11 @@ std::vector<TrafficCase> trafficCases() {
         // A long message after a short one: the output buffer is reused, not grown anew.
         add("V4GzipLongAndShort", "4.0.0", {gzipMessage(60000, 8), gzipMessage(100, 9)}, 244, {},
             0, "didReceivePackage: size=60000");
+        // A long dump and then a short one: the line is built in the log buffer the long one
+        // has grown.
+        add("V4UnknownSystemKind", "4.0.0",
+            {v4Message(unknownSystemKind(3000), 0), v4Message(unknownSystemKind(40), 0)}, 244,
+            {}, 0, "SystemInformation::unknown status=238 (size=3000)");
     }
     return cases;
 }

@@ -292,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
 // whatever message it would belong to. It is reported as a link error like any other chunk
 // that overfills a message (7), or that opens none (5), with the ready signals of that error;
 // a message in progress is dropped. The same holds for such a chunk fed from inside a
-// callback, which waits until the chunk in progress is done.
+// callback, which waits until the chunk in progress is done; a chunk of exactly 65555 bytes
+// fed that way waits whole and is delivered as the largest message.
 struct OverlongCase {
     const char* label;
     std::vector<Bytes> before;  // chunks fed first
@@ -363,8 +364,11 @@ TEST_P(OverlongV4Chunk, IsReportedAsTheLinkErrorItCauses) {
 }
 
 const Bytes tenByteMessageV4 = v4Message({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0);
-// A header announcing the largest payload.
-const Bytes largestV4Header = TenvikTest::slice(v4Message(Bytes(65535, 0x00), 3), 0, 20);
+// A header announcing the largest payload, for the system process, which hands every message
+// on to the host.
+const Bytes largestV4Header = TenvikTest::slice(v4Message(Bytes(65535, 0x00), 0), 0, 20);
+// The largest message of that header filled up with 0xEE: a system message of an unknown kind.
+const std::string largestMessageText(65535, '\xEE');
 const std::string pingCreatedText(pingCreated.begin(), pingCreated.end());
 
 std::string linkError(int code) {
@@ -388,6 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                      65556,
                      false,
                      {"ready", linkError(7)}},
+        OverlongCase{"LongestMessageFedFromInside", {}, largestV4Header, 65555, true,
+                     {"payload System " + pingCreatedText, "payload System " + largestMessageText}},
         OverlongCase{"FedFromInsideWithAHeader", {}, largestV4Header, 65556, true,
                      {"payload System " + pingCreatedText, "ready", linkError(7)}},
         OverlongCase{"FedFromInsideWithoutAHeader", {}, {0x04, 0x0B}, 1 << 20, true,

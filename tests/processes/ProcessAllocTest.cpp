@@ -307,7 +307,8 @@ protected:
 };
 
 // While it collects, what the handler holds lies between the bytes collected and half as much
-// again (and, for the moment of a growth step, the old buffer beside the new one); once the
+// again, and for the moment of a growth step, with the old buffer beside the new one, at most
+// two and a half times the bytes collected once the message that made the step is in; once the
 // answer is handed over it holds nothing of it.
 TEST_P(HeldMemory, StaysWithinHalfAgainAndIsReleasedWhenTheAnswerIsHandedOver) {
     const HeldCase& c = GetParam();
@@ -323,11 +324,13 @@ TEST_P(HeldMemory, StaysWithinHalfAgainAndIsReleasedWhenTheAnswerIsHandedOver) {
     report(0x00);
     int64_t fed = 0;
     for (int i = 0; i + 1 < messageCount; ++i) {
+        TenvikTest::resetHeapPeak();
         feed(middle);
         fed += messageSize;
         const int64_t held = TenvikTest::heapBytesInUse() - before;
         EXPECT_GE(held, fed) << "after message " << i;
         EXPECT_LE(held, fed + fed / 2 + 2) << "after message " << i;
+        EXPECT_LE(TenvikTest::heapPeak() - before, fed * 5 / 2 + 3) << "during message " << i;
     }
     const int64_t total = fed + messageSize;
     if (!c.endsWithLineFeed) {

@@ -462,6 +462,7 @@ TEST(SystemProcess, BytesAfterTheFourthAreHandedOnButNotDecoded) {
     host.message(0, {0x00, 0x02, 0x01, 0x02, 0xAA, 0xBB});
     host.text(258, "p");
     host.message(0, {0x07, 0x05, 0x00, 0x02});
+    host.message(0, {0xEE, 0x05, 0x00, 0xFA, 0x0B, 0xC0});
     EXPECT_EQ(host.events(),
               (std::vector<std::string>{
                   "[0] SystemInformation::createSuccess - ProcessID=2, PID=258",
@@ -470,6 +471,9 @@ TEST(SystemProcess, BytesAfterTheFourthAreHandedOnButNotDecoded) {
                   "[2] SystemInformation::unknown status=7 (size=4) pidField=5 processIdField=2 "
                   "bytes=[07 05 00 02]",
                   "System: 07 05 00 02",
+                  "[2] SystemInformation::unknown status=238 (size=6) pidField=5 "
+                  "processIdField=250 bytes=[ee 05 00 fa 0b c0]",
+                  "System: EE 05 00 FA 0B C0",
               }));
 }
 
