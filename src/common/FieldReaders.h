@@ -35,14 +35,10 @@ inline float readInt24LeQ10(const uint8_t* bytes) {
     return decodeInt24Q10(bytes[2], bytes[1], bytes[0]);
 }
 
-// The oldest firmware's ECG samples, in its front end's volts with the sign inverted: a
-// 24-bit little-endian sample, and a 16-bit one that counts in steps of 256 of those.
+// The oldest firmware's ECG samples, 24-bit little-endian, in its front end's volts with the
+// sign inverted. That firmware sends no 16-bit ECG samples.
 inline float readLegacyEcgInt24Le(const uint8_t* bytes) {
     return decodeLegacyEcgSample(bytes[2], bytes[1], bytes[0]);
-}
-
-inline float readLegacyEcgInt16Le(const uint8_t* bytes) {
-    return decodeLegacyEcgSample(bytes[1], bytes[0], 0);
 }
 
 // ---- Big-endian fields (motion, orientation) -----------------------------------------------

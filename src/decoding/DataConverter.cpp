@@ -172,14 +172,6 @@ void DataConverter::processECGPackage(const uint8_t* data, int size, uint64_t ti
     }
 }
 
-float DataConverter::ecgSample24(const uint8_t* bytes) const {
-    return newEcgScale ? readInt24LeQ24(bytes) : readLegacyEcgInt24Le(bytes);
-}
-
-float DataConverter::ecgSample16(const uint8_t* bytes) const {
-    return newEcgScale ? readInt16LeQ16(bytes) : readLegacyEcgInt16Le(bytes);
-}
-
 // A host callback may call back in: feed the next packet (decoded at once, with outputs of
 // its own) or replace the callbacks. So every decoder collects a packet's outputs on its own
 // stack, where a nested call cannot reach them, and the callback is read again before every
@@ -199,7 +191,8 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
     }
     float outputs[ecgVersion1SampleCount];
     for (int i = 0; i < ecgVersion1SampleCount; ++i) {
-        const float sample = ecgSample24(data + int24SampleSize * i);
+        const uint8_t* bytes = data + int24SampleSize * i;
+        const float sample = newEcgScale ? readInt24LeQ24(bytes) : readLegacyEcgInt24Le(bytes);
         // May report a new wear state, and the host feed more samples from inside the report:
         // those pass the lead-off test and the filter here, before the rest of this packet.
         if (leadOffHandler != nullptr) {
@@ -216,7 +209,8 @@ void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, ui
     float outputs[maxEcgOutputs];
     for (int i = 0; i < count; ++i) {
         const uint8_t* bytes = samples + width * i;
-        const float sample = width == int24SampleSize ? ecgSample24(bytes) : ecgSample16(bytes);
+        const float sample =
+            width == int24SampleSize ? readInt24LeQ24(bytes) : readInt16LeQ16(bytes);
         const float mid = (sample - lastEcgSample) * 0.5f + lastEcgSample;
         outputs[2 * i] = signalProcessor.processEcg(mid, false, base);
         outputs[2 * i + 1] = signalProcessor.processEcg(sample, false, base);

@@ -95,7 +95,8 @@ public:
     void processSoundVolumePackage(const uint8_t* data, int size, uint64_t timestamp);
     void processNasalCannulaPackage(const uint8_t* data, int size, uint64_t timestamp);
 
-    // ECG layouts, chosen by processECGPackage.
+    // ECG layouts, chosen by processECGPackage. Below firmware 2.2.0 (data version 0) only
+    // layout 1 arrives, and only it reads the legacy front end's scale.
     void ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
     void ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
     void ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
@@ -125,8 +126,6 @@ private:
     bool isAtLeast(const char* reference) const;
 
     void ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base);
-    float ecgSample24(const uint8_t* bytes) const;
-    float ecgSample16(const uint8_t* bytes) const;
     // Hands a packet's outputs to one host callback, `spacing` ms apart from `base`.
     void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
                         int count, uint64_t base, uint64_t spacing);

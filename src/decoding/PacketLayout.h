@@ -27,9 +27,11 @@ inline constexpr int int24SampleSize = 3;
 // then itself.
 //
 // Synchronised, on purpose:
-// - The samples always take the newer scale (24-bit x 2^-24, 16-bit x 2^-16), are never
-//   filtered and pass no lead-off test; live, every layout takes the legacy front end's scale on
-//   firmware below 2.2.0, and layout 1 tests lead-off below 2.2.0 and filters below 2.2.2.
+// - The samples of layout 1 always take the newer scale (x 2^-24), are never filtered and pass
+//   no lead-off test; live, layout 1 takes the legacy front end's scale and tests lead-off on
+//   firmware below 2.2.0, and filters below 2.2.2. Layouts 2 to 6 take the newer scale (24-bit
+//   x 2^-24, 16-bit x 2^-16) in both decoders: firmware below 2.2.0 has data version 0 and
+//   sends layout 1 only.
 // - The outputs of a record share its time, except those of layout 3, 1 ms apart; the live
 //   outputs of layouts 2 to 6 lie 2 ms apart.
 // - Data version 6, and 7 from firmware 3 on, read layout 4: the wear state of layout 6 is live
