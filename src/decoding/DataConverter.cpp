@@ -176,15 +176,6 @@ void DataConverter::processECGPackage(const uint8_t* data, int size, uint64_t ti
 // its own) or replace the callbacks. So every decoder collects a packet's outputs on its own
 // stack, where a nested call cannot reach them, and the callback is read again before every
 // call.
-void DataConverter::deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback,
-                                   const float* outputs, int count, uint64_t base,
-                                   uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        forward(callbacks.*callback, context, base + spacing * static_cast<uint64_t>(i),
-                outputs[i]);
-    }
-}
-
 void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp) {
     if (!hasExactSize("ecgProcessVersion1", data, size, legacyEcgPacketSize)) {
         return;
@@ -200,7 +191,7 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
         }
         outputs[i] = signalProcessor.processEcg(sample, legacyFirmware, timestamp);
     }
-    deliverSamples(&Callbacks::ecgCallback, outputs, ecgVersion1SampleCount, timestamp, 0);
+    forwardSamples(callbacks.ecgCallback, context, outputs, ecgVersion1SampleCount, timestamp, 0);
 }
 
 // Doubles the rate: every sample yields the midpoint with the one before it, then itself.
@@ -216,7 +207,8 @@ void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, ui
         outputs[2 * i + 1] = signalProcessor.processEcg(sample, false, base);
         lastEcgSample = sample;
     }
-    deliverSamples(&Callbacks::ecgCallback, outputs, 2 * count, base, upsampledEcgSpacingMs);
+    forwardSamples(callbacks.ecgCallback, context, outputs, 2 * count, base,
+                   upsampledEcgSpacingMs);
 }
 
 void DataConverter::ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp) {
@@ -302,7 +294,7 @@ void DataConverter::filterRespiration(const float* inputs, int count, uint64_t t
     float outputs[maxRespirationOutputs];
     signalProcessor.processRespirationBlock(inputs, outputs, static_cast<size_t>(count),
                                             timestamp);
-    deliverSamples(&Callbacks::respirationCallback, outputs, count, timestamp, spacing);
+    forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp, spacing);
 }
 
 void DataConverter::reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp) {
@@ -319,7 +311,7 @@ void DataConverter::interpolateRespiration(const uint8_t* data, RespirationPoint
                                            uint64_t timestamp) {
     float outputs[maxRespirationOutputs];
     const int count = points(data, lastRespirationSample, outputs);
-    deliverSamples(&Callbacks::respirationCallback, outputs, count, timestamp,
+    forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp,
                    upsampledRespirationSpacingMs);
     reportRespirationRateFromPacket(data, timestamp);
 }

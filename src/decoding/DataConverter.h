@@ -126,9 +126,6 @@ private:
     bool isAtLeast(const char* reference) const;
 
     void ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base);
-    // Hands a packet's outputs to one host callback, `spacing` ms apart from `base`.
-    void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
-                        int count, uint64_t base, uint64_t spacing);
     // Filters a packet's respiration inputs and delivers the outputs, `spacing` ms apart.
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* data, RespirationPoints points,

@@ -122,19 +122,12 @@ void SynchronizationProcess::processECGPackage(const uint8_t* record, uint32_t s
     }
 }
 
-// A host callback may replace or clear the callbacks, so the callback is read again before
-// every call. Records arrive only through the link, which holds back a chunk fed from inside a
-// callback until this record is done, so the record, the outputs and the signal chain stay as
-// they are meanwhile (the respiration rate is read from the record after its samples); values
-// the host feeds to the live characteristics go to the live decoders' own chain.
-void SynchronizationProcess::deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback,
-                                            const float* outputs, int count, uint64_t timestamp,
-                                            uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        forward(pastCallbacks.*callback, context, timestamp + spacing * static_cast<uint64_t>(i),
-                outputs[i]);
-    }
-}
+// A host callback may replace or clear the callbacks, or set another context, so both are read
+// again before every call. Records arrive only through the link, which holds back a chunk fed
+// from inside a callback until this record is done, so the record, the outputs and the signal
+// chain stay as they are meanwhile (the respiration rate is read from the record after its
+// samples); values the host feeds to the live characteristics go to the live decoders' own
+// chain.
 
 // Doubles the rate: every sample yields the midpoint with the one before it, then itself.
 void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int width,
@@ -147,7 +140,8 @@ void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int 
         ecgOutput[2 * i + 1] = sample;
         lastEcgSample = sample;
     }
-    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, 2 * count, timestamp, spacing);
+    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, 2 * count, timestamp,
+                   spacing);
 }
 
 void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t size,
@@ -158,7 +152,8 @@ void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t 
     for (int i = 0; i < ecgVersion1SampleCount; ++i) {
         ecgOutput[i] = readInt24LeQ24(record + int24SampleSize * i);
     }
-    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, ecgVersion1SampleCount, timestamp, 0);
+    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, ecgVersion1SampleCount,
+                   timestamp, 0);
 }
 
 void SynchronizationProcess::ecgProcessVersion2(const uint8_t* record, uint32_t size,
@@ -221,7 +216,8 @@ void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, u
             respirationOutput[count++] = signalProcessor.processRespiration(sample, timestamp);
         }
     }
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
+    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
+                   timestamp, 0);
 }
 
 void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, uint32_t size,
@@ -233,7 +229,8 @@ void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, u
     const int count = respirationVersion2Inputs(record, lastRespirationSample, inputs);
     signalProcessor.processRespirationBlock(inputs, respirationOutput,
                                             static_cast<std::size_t>(count), timestamp);
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
+    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
+                   timestamp, 0);
 }
 
 // Layouts with the device's own rate: eight unfiltered points per sample.
@@ -241,7 +238,8 @@ void SynchronizationProcess::interpolateRespiration(const uint8_t* record,
                                                     RespirationPoints points,
                                                     uint64_t timestamp) {
     const int count = points(record, lastRespirationSample, respirationOutput);
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
+    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
+                   timestamp, 0);
     reportRespirationRate(record, timestamp);
 }
 

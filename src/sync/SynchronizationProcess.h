@@ -84,8 +84,6 @@ private:
 
     void upsampleEcg(const uint8_t* samples, int count, int width, uint64_t timestamp,
                      uint64_t spacing);
-    void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
-                        int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* record, RespirationPoints points,
                                 uint64_t timestamp);
     void reportRespirationRate(const uint8_t* record, uint64_t timestamp);
