@@ -194,54 +194,41 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
     forwardSamples(callbacks.ecgCallback, context, outputs, ecgVersion1SampleCount, timestamp, 0);
 }
 
-// Doubles the rate: every sample yields the midpoint with the one before it, then itself.
-void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base) {
-    static_assert(2 * ecgVersion2SampleCount <= maxEcgOutputs);
+void DataConverter::upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base) {
     float outputs[maxEcgOutputs];
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* bytes = samples + width * i;
-        const float sample =
-            width == int24SampleSize ? readInt24LeQ24(bytes) : readInt16LeQ16(bytes);
-        const float mid = (sample - lastEcgSample) * 0.5f + lastEcgSample;
-        outputs[2 * i] = signalProcessor.processEcg(mid, false, base);
-        outputs[2 * i + 1] = signalProcessor.processEcg(sample, false, base);
-        lastEcgSample = sample;
-    }
-    forwardSamples(callbacks.ecgCallback, context, outputs, 2 * count, base,
-                   upsampledEcgSpacingMs);
+    const int count = points(data, lastEcgSample, outputs);
+    forwardSamples(callbacks.ecgCallback, context, outputs, count, base, upsampledEcgSpacingMs);
 }
 
 void DataConverter::ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion2", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion2SampleCount, int16SampleSize, timestamp);
+        upsampleEcg(data, &ecgVersion2Points, timestamp);
     }
 }
 
 void DataConverter::ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion3", data, size, ecgPacketSize)) {
-        ecgUpsample(data + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion3Points, joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion4", data, size, ecgPacketSize)) {
-        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion4Points, joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion5", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion5SampleCount, int24SampleSize, timestamp);
+        upsampleEcg(data, &ecgVersion5Points, timestamp);
     }
 }
 
+// Layout 4 with the wear state, which reaches the host before the samples.
 void DataConverter::ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion6", data, size, ecgPacketSize)) {
         parseWearState(data[ecgWearStateOffset]);
-        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion4Points, joinDeviceTime(data, timestamp));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/FirmwareVersion.h"
 #include "common/HostCallbacks.h"
+#include "decoding/EcgPoints.h"
 #include "signal/BodyPositionClassifier.h"
 #include "signal/IPressureLeadOff.h"
 #include "signal/ISignalProcessor.h"
@@ -125,7 +126,8 @@ private:
     void chooseFirmwareVariants();
     bool isAtLeast(const char* reference) const;
 
-    void ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base);
+    // Upsamples a packet of layouts 2 to 6 and delivers it, 2 ms apart from `base`.
+    void upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base);
     // Filters a packet's respiration inputs and delivers the outputs, `spacing` ms apart.
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* data, RespirationPoints points,

@@ -128,22 +128,6 @@ void SynchronizationProcess::processECGPackage(const uint8_t* record, uint32_t s
 // chain stay as they are meanwhile (the respiration rate is read from the record after its
 // samples); values the host feeds to the live characteristics go to the live decoders' own
 // chain.
-
-// Doubles the rate: every sample yields the midpoint with the one before it, then itself.
-void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int width,
-                                         uint64_t timestamp, uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* bytes = samples + width * i;
-        const float sample =
-            width == int24SampleSize ? readInt24LeQ24(bytes) : readInt16LeQ16(bytes);
-        ecgOutput[2 * i] = lastEcgSample + (sample - lastEcgSample) * 0.5f;
-        ecgOutput[2 * i + 1] = sample;
-        lastEcgSample = sample;
-    }
-    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, 2 * count, timestamp,
-                   spacing);
-}
-
 void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (!hasLength("ecgProcessVersion1", record, size, legacyEcgPacketSize)) {
@@ -156,33 +140,39 @@ void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t 
                    timestamp, 0);
 }
 
+void SynchronizationProcess::upsampleEcg(const uint8_t* record, EcgPoints points, uint64_t base,
+                                         uint64_t spacing) {
+    const int count = points(record, lastEcgSample, ecgOutput);
+    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, count, base, spacing);
+}
+
 void SynchronizationProcess::ecgProcessVersion2(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion2", record, size, ecgPacketSize)) {
-        upsampleEcg(record, ecgVersion2SampleCount, int16SampleSize, timestamp, 0);
+        upsampleEcg(record, &ecgVersion2Points, timestamp, 0);
     }
 }
 
+// The only layout whose outputs are spread, 1 ms apart.
 void SynchronizationProcess::ecgProcessVersion3(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion3", record, size, ecgPacketSize)) {
-        upsampleEcg(record + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
-                    joinDeviceTime(record, timestamp), ecgVersion3SpacingMs);
+        upsampleEcg(record, &ecgVersion3Points, joinDeviceTime(record, timestamp),
+                    ecgVersion3SpacingMs);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion4(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion4", record, size, ecgPacketSize)) {
-        upsampleEcg(record + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(record, timestamp), 0);
+        upsampleEcg(record, &ecgVersion4Points, joinDeviceTime(record, timestamp), 0);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion5(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion5", record, size, ecgPacketSize)) {
-        upsampleEcg(record, ecgVersion5SampleCount, int24SampleSize, timestamp, 0);
+        upsampleEcg(record, &ecgVersion5Points, timestamp, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/FirmwareVersion.h"
+#include "decoding/EcgPoints.h"
 #include "decoding/PacketLayout.h"
 #include "signal/ISignalProcessor.h"
 #include "signal/SignalProcessor.h"
@@ -82,8 +83,8 @@ public:
 private:
     using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
 
-    void upsampleEcg(const uint8_t* samples, int count, int width, uint64_t timestamp,
-                     uint64_t spacing);
+    // Upsamples a record of layouts 2 to 5 and delivers it, `spacing` ms apart from `base`.
+    void upsampleEcg(const uint8_t* record, EcgPoints points, uint64_t base, uint64_t spacing);
     void interpolateRespiration(const uint8_t* record, RespirationPoints points,
                                 uint64_t timestamp);
     void reportRespirationRate(const uint8_t* record, uint64_t timestamp);
