@@ -11,7 +11,6 @@
 #include "common/Log.h"
 #include "common/SizeCheck.h"
 #include "decoding/PacketLayout.h"
-#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
@@ -28,7 +27,6 @@ bool hasExactSize(const char* decoder, const uint8_t* data, int size, int expect
 constexpr uint64_t upsampledEcgSpacingMs = 2;
 constexpr uint64_t respirationVersion1SpacingMs = 8;
 constexpr uint64_t upsampledRespirationSpacingMs = 2;
-constexpr uint64_t respirationRateGateMs = 14999;
 constexpr uint32_t highestWearState = 5;
 constexpr uint32_t leadOffWearState = 3;
 constexpr uint32_t leadOnWearState = 0;
@@ -56,7 +54,7 @@ void DataConverter::chooseFirmwareVariants() {
     leadOffHandler = newEcgScale ? nullptr : &DataConverter::handleEcgLeadOff;
     accelerometerScale = isAtLeast("2.2.0") ? 4096.0 : 1.0;
     legacyFirmware = !isAtLeast("2.2.2");
-    respirationRepeat = isAtLeast("2.2.5") ? 4 : 1;
+    respirationRepeat = isAtLeast("2.2.5") ? mostRespirationVersion1Repeats : 1;
     motionMode = isAtLeast("3.4.53") ? 3 : isAtLeast("2.2.11") ? 2 : isAtLeast("2.1.0") ? 1 : 0;
     temperatureFormat = isAtLeast("3.2.26") ? 1 : 0;
     heartRateFormat = isAtLeast("3.3.41") ? 2 : isAtLeast("2.2.18") ? 1 : 0;
@@ -252,16 +250,8 @@ void DataConverter::respirationProcessVersion1(const uint8_t* data, int size, ui
     if (!hasExactSize("respirationProcessVersion1", data, size, legacyRespirationPacketSize)) {
         return;
     }
-    constexpr int mostRepeats = 4;
-    static_assert(respirationVersion1SampleCount * mostRepeats <= maxRespirationOutputs);
     float inputs[maxRespirationOutputs];
-    int count = 0;
-    for (int i = 0; i < respirationVersion1SampleCount; ++i) {
-        const float sample = readInt24LeQ24(data + int24SampleSize * i);
-        for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
-            inputs[count++] = sample;
-        }
-    }
+    const int count = respirationVersion1Inputs(data, respirationRepeat, inputs);
     filterRespiration(inputs, count, timestamp, respirationVersion1SpacingMs);
 }
 
@@ -284,23 +274,16 @@ void DataConverter::filterRespiration(const float* inputs, int count, uint64_t t
     forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp, spacing);
 }
 
-void DataConverter::reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp) {
-    if (timestamp - lastRateReportTime <= respirationRateGateMs) {
-        return;
-    }
-    lastRateReportTime = timestamp;
-    forward(callbacks.respirationRateCallback, context, timestamp,
-            static_cast<uint32_t>(loadBe16(data + respirationRateOffset)));
-}
-
-// Layouts with the device's own rate: eight unfiltered points per sample.
+// Layouts with the device's own rate: eight unfiltered points per sample, then the rate.
 void DataConverter::interpolateRespiration(const uint8_t* data, RespirationPoints points,
                                            uint64_t timestamp) {
     float outputs[maxRespirationOutputs];
     const int count = points(data, lastRespirationSample, outputs);
     forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp,
                    upsampledRespirationSpacingMs);
-    reportRespirationRateFromPacket(data, timestamp);
+    if (respirationRateGate.admits(timestamp)) {
+        forward(callbacks.respirationRateCallback, context, timestamp, respirationRateOf(data));
+    }
 }
 
 void DataConverter::respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {

@@ -5,6 +5,8 @@
 #include "common/FirmwareVersion.h"
 #include "common/HostCallbacks.h"
 #include "decoding/EcgPoints.h"
+#include "decoding/RespirationPoints.h"
+#include "decoding/RespirationRateGate.h"
 #include "signal/BodyPositionClassifier.h"
 #include "signal/IPressureLeadOff.h"
 #include "signal/ISignalProcessor.h"
@@ -119,8 +121,6 @@ public:
 private:
     using LeadOffHandler = void (DataConverter::*)(float);
 
-    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
-
     static constexpr int pressureValueCount = 5;
 
     void chooseFirmwareVariants();
@@ -132,7 +132,6 @@ private:
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* data, RespirationPoints points,
                                 uint64_t timestamp);
-    void reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp);
     void setWearState(uint32_t state);
     void updateHeartRateWearState(uint8_t flags, bool& report);
     void reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp);
@@ -155,7 +154,7 @@ private:
     uint8_t respirationRepeat = 1;
     uint8_t heartRateWearCounter = 0;
     float lastRespirationSample;
-    uint64_t lastRateReportTime = 0;
+    RespirationRateGate respirationRateGate;
     float lastEcgSample = 0.0f;
     float lastAngles[3] = {-1.0f, -1.0f, -1.0f};
     int32_t temperatureFormat = 0;

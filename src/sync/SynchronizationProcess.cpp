@@ -10,7 +10,6 @@
 #include "common/Log.h"
 #include "common/SizeCheck.h"
 #include "decoding/PacketLayout.h"
-#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
@@ -18,9 +17,8 @@ using namespace PacketLayout;
 
 namespace {
 
-constexpr uint64_t respirationRateGateMs = 14999;
 // Filter inputs per sample of respiration layout 1.
-constexpr int respirationRepeat = 4;
+constexpr int respirationRepeat = mostRespirationVersion1Repeats;
 constexpr uint64_t ecgVersion3SpacingMs = 1;
 
 bool hasLength(const char* decoder, const uint8_t* record, uint32_t size, int expected) {
@@ -198,16 +196,9 @@ void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, u
     if (!hasLength("respirationProcessVersion1", record, size, legacyRespirationPacketSize)) {
         return;
     }
-    static_assert(respirationVersion1SampleCount * respirationRepeat <= maxRespirationOutputs);
-    int count = 0;
-    for (int i = 0; i < respirationVersion1SampleCount; ++i) {
-        const float sample = readInt24LeQ24(record + int24SampleSize * i);
-        for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
-            respirationOutput[count++] = signalProcessor.processRespiration(sample, timestamp);
-        }
-    }
-    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
-                   timestamp, 0);
+    float inputs[maxRespirationOutputs];
+    const int count = respirationVersion1Inputs(record, respirationRepeat, inputs);
+    filterRespiration(inputs, count, timestamp);
 }
 
 void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, uint32_t size,
@@ -217,30 +208,28 @@ void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, u
     }
     float inputs[maxRespirationOutputs];
     const int count = respirationVersion2Inputs(record, lastRespirationSample, inputs);
+    filterRespiration(inputs, count, timestamp);
+}
+
+void SynchronizationProcess::filterRespiration(const float* inputs, int count,
+                                               uint64_t timestamp) {
     signalProcessor.processRespirationBlock(inputs, respirationOutput,
                                             static_cast<std::size_t>(count), timestamp);
     forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
                    timestamp, 0);
 }
 
-// Layouts with the device's own rate: eight unfiltered points per sample.
+// Layouts with the device's own rate: eight unfiltered points per sample, then the rate.
 void SynchronizationProcess::interpolateRespiration(const uint8_t* record,
                                                     RespirationPoints points,
                                                     uint64_t timestamp) {
     const int count = points(record, lastRespirationSample, respirationOutput);
     forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
                    timestamp, 0);
-    reportRespirationRate(record, timestamp);
-}
-
-// The device's own rate, at most once in 15 seconds of record time.
-void SynchronizationProcess::reportRespirationRate(const uint8_t* record, uint64_t timestamp) {
-    if (timestamp - lastRateReportTime <= respirationRateGateMs) {
-        return;
+    if (respirationRateGate.admits(timestamp)) {
+        forward(pastCallbacks.pastRespirationRateCallback, context, timestamp,
+                respirationRateOf(record));
     }
-    lastRateReportTime = timestamp;
-    const auto rate = static_cast<uint32_t>(loadBe16(record + respirationRateOffset));
-    forward(pastCallbacks.pastRespirationRateCallback, context, timestamp, rate);
 }
 
 void SynchronizationProcess::respirationProcessVersion3(const uint8_t* record, uint32_t size,
@@ -250,6 +239,9 @@ void SynchronizationProcess::respirationProcessVersion3(const uint8_t* record, u
     }
 }
 
+// This line names its owner "TenvikSDKMiddle" where every other line of these decoders says
+// "Synchronization". That is the line's own text, which hosts may look for; it is meant, and
+// stays as it is.
 void SynchronizationProcess::respirationProcessVersion4(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
     if (hasExactSize("TenvikSDKMiddle", "respirationProcessVersion4", record, size,

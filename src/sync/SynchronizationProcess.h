@@ -5,6 +5,8 @@
 #include "common/FirmwareVersion.h"
 #include "decoding/EcgPoints.h"
 #include "decoding/PacketLayout.h"
+#include "decoding/RespirationPoints.h"
+#include "decoding/RespirationRateGate.h"
 #include "signal/ISignalProcessor.h"
 #include "signal/SignalProcessor.h"
 #include "tenvik_sdk.h"
@@ -81,19 +83,18 @@ public:
     void respirationProcessVersion4(const uint8_t* record, uint32_t size, uint64_t timestamp);
 
 private:
-    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
-
     // Upsamples a record of layouts 2 to 5 and delivers it, `spacing` ms apart from `base`.
     void upsampleEcg(const uint8_t* record, EcgPoints points, uint64_t base, uint64_t spacing);
+    // Filters a record's respiration inputs and delivers the outputs, all at its time.
+    void filterRespiration(const float* inputs, int count, uint64_t timestamp);
     void interpolateRespiration(const uint8_t* record, RespirationPoints points,
                                 uint64_t timestamp);
-    void reportRespirationRate(const uint8_t* record, uint64_t timestamp);
 
     int dataVersion = 8;
     FirmwareVersion firmwareVersion;
     Callbacks pastCallbacks;
     SignalProcessor signalProcessor;
-    uint64_t lastRateReportTime = 0;
+    RespirationRateGate respirationRateGate;
     float lastRespirationSample;
     float lastEcgSample = 0.0f;
     float ecgOutput[PacketLayout::maxEcgOutputs] = {};
