@@ -18,6 +18,8 @@ using namespace PacketLayout;
 
 namespace {
 
+using Decoders = LayoutDecoders<DataConverter, int>;
+
 // Every decoder starts here: exactly `expected` bytes, or one line and nothing else. A null
 // buffer carries no bytes whatever size comes with it.
 bool hasExactSize(const char* decoder, const uint8_t* data, int size, int expected) {
@@ -74,6 +76,7 @@ void DataConverter::chooseFirmwareVariants() {
             dataVersion = 4;
         }
     }
+    layouts = chooseLayouts(LayoutReader::live, dataVersion, firmwareVersion);
 }
 
 bool DataConverter::hasUserEventTimestamp() const { return isAtLeast("3.5.60"); }
@@ -151,23 +154,7 @@ void DataConverter::handleEcgLeadOff(float sample) {
 // ---- ECG ----------------------------------------------------------------------------------------
 
 void DataConverter::processECGPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: ecgProcessVersion1(data, size, timestamp); break;
-        case 1:
-        case 2: ecgProcessVersion2(data, size, timestamp); break;
-        case 3: ecgProcessVersion3(data, size, timestamp); break;
-        case 4: ecgProcessVersion5(data, size, timestamp); break;
-        case 5: ecgProcessVersion4(data, size, timestamp); break;
-        case 6: ecgProcessVersion6(data, size, timestamp); break;
-        case 7:
-            if (firmwareVersion.major() <= 2) {
-                ecgProcessVersion5(data, size, timestamp);
-            } else {
-                ecgProcessVersion6(data, size, timestamp);
-            }
-            break;
-        default: break;
-    }
+    Decoders::decodeEcg(layouts, *this, data, size, timestamp);
 }
 
 // A host callback may call back in: feed the next packet (decoded at once, with outputs of
@@ -233,17 +220,7 @@ void DataConverter::ecgProcessVersion6(const uint8_t* data, int size, uint64_t t
 // ---- Respiration --------------------------------------------------------------------------------
 
 void DataConverter::processRespirationPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: respirationProcessVersion1(data, size, timestamp); break;
-        case 1: respirationProcessVersion2(data, size, timestamp); break;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: respirationProcessVersion3(data, size, timestamp); break;
-        case 7: respirationProcessVersion4(data, size, timestamp); break;
-        default: break;
-    }
+    Decoders::decodeRespiration(layouts, *this, data, size, timestamp);
 }
 
 void DataConverter::respirationProcessVersion1(const uint8_t* data, int size, uint64_t timestamp) {

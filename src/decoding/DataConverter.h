@@ -5,6 +5,8 @@
 #include "common/FirmwareVersion.h"
 #include "common/HostCallbacks.h"
 #include "decoding/EcgPoints.h"
+#include "decoding/LayoutChoice.h"
+#include "decoding/LayoutDecoders.h"
 #include "decoding/RespirationPoints.h"
 #include "decoding/RespirationRateGate.h"
 #include "signal/BodyPositionClassifier.h"
@@ -21,7 +23,8 @@ namespace Tenvik {
 // decoder uses. Results of its own signal chain and pressure-contact detector come back
 // through the two interfaces and go on to the host. SynchronizationProcess decodes the ECG,
 // respiration, temperature, heart-rate, activity and steps packets too, as the device stored
-// them: decoding/PacketLayout.h has those layouts, and where its decoders part from these.
+// them: decoding/PacketLayout.h has those layouts, and where its decoders part from these;
+// decoding/LayoutChoice.h which layout each data version sends.
 class DataConverter final : public ISignalProcessor, public IPressureLeadOff {
 public:
     // The host's data callbacks this object keeps; a null entry decodes and drops the value.
@@ -98,6 +101,20 @@ public:
     void processSoundVolumePackage(const uint8_t* data, int size, uint64_t timestamp);
     void processNasalCannulaPackage(const uint8_t* data, int size, uint64_t timestamp);
 
+    // A wear state from the device (ECG packets, recorded sessions); reported on change.
+    void parseWearState(uint32_t value);
+    // The wear state derived from the lead-off test of the oldest firmware's ECG samples.
+    void handleEcgLeadOff(float sample);
+
+private:
+    friend struct LayoutDecoders<DataConverter, int>;
+    using LeadOffHandler = void (DataConverter::*)(float);
+
+    static constexpr int pressureValueCount = 5;
+
+    void chooseFirmwareVariants();
+    bool isAtLeast(const char* reference) const;
+
     // ECG layouts, chosen by processECGPackage. Below firmware 2.2.0 (data version 0) only
     // layout 1 arrives, and only it reads the legacy front end's scale.
     void ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
@@ -106,32 +123,19 @@ public:
     void ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
     void ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp);
     void ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp);
+    // Upsamples a packet of layouts 2 to 6 and delivers it, 2 ms apart from `base`.
+    void upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base);
 
     // Respiration layouts, chosen by processRespirationPackage.
     void respirationProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
     void respirationProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
     void respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
     void respirationProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
-
-    // A wear state from the device (ECG packets, recorded sessions); reported on change.
-    void parseWearState(uint32_t value);
-    // The wear state derived from the lead-off test of the oldest firmware's ECG samples.
-    void handleEcgLeadOff(float sample);
-
-private:
-    using LeadOffHandler = void (DataConverter::*)(float);
-
-    static constexpr int pressureValueCount = 5;
-
-    void chooseFirmwareVariants();
-    bool isAtLeast(const char* reference) const;
-
-    // Upsamples a packet of layouts 2 to 6 and delivers it, 2 ms apart from `base`.
-    void upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base);
     // Filters a packet's respiration inputs and delivers the outputs, `spacing` ms apart.
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* data, RespirationPoints points,
                                 uint64_t timestamp);
+
     void setWearState(uint32_t state);
     void updateHeartRateWearState(uint8_t flags, bool& report);
     void reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp);
@@ -142,6 +146,7 @@ private:
     FirmwareVersion firmwareVersion;
     float lastQuaternion[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     bool newEcgScale = false;
+    LayoutChoice layouts;
     LeadOffHandler leadOffHandler = &DataConverter::handleEcgLeadOff;
     PressureLeadOffDetector pressureLeadOffDetector;
     BodyPositionClassifier bodyPositionClassifier;

@@ -9,7 +9,8 @@ namespace Tenvik::PacketLayout {
 // changes for both.
 //
 // The synchronised decoders part from the live ones on purpose where this header says so,
-// next to the layout concerned; everything else they do alike.
+// next to the layout concerned; everything else they do alike. Which layout a data version
+// sends is decoding/LayoutChoice.h.
 
 // ---- Sample widths ---------------------------------------------------------------------------
 //

@@ -17,6 +17,8 @@ using namespace PacketLayout;
 
 namespace {
 
+using Decoders = LayoutDecoders<SynchronizationProcess, uint32_t>;
+
 // Filter inputs per sample of respiration layout 1.
 constexpr int respirationRepeat = mostRespirationVersion1Repeats;
 constexpr uint64_t ecgVersion3SpacingMs = 1;
@@ -35,6 +37,20 @@ float kelvinStepsToCelsius(uint16_t raw) {
 
 SynchronizationProcess::SynchronizationProcess()
     : signalProcessor(this), lastRespirationSample(std::numeric_limits<float>::quiet_NaN()) {}
+
+void SynchronizationProcess::setDataVersion(int version) {
+    dataVersion = version;
+    chooseLayouts();
+}
+
+void SynchronizationProcess::setFirmwareVersion(const FirmwareVersion& firmware) {
+    firmwareVersion = firmware;
+    chooseLayouts();
+}
+
+void SynchronizationProcess::chooseLayouts() {
+    layouts = Tenvik::chooseLayouts(LayoutReader::synchronised, dataVersion, firmwareVersion);
+}
 
 void SynchronizationProcess::setContext(void* hostContext) {
     context = hostContext;
@@ -101,23 +117,7 @@ void SynchronizationProcess::processStepsPackage(const uint8_t* record, uint32_t
 
 void SynchronizationProcess::processECGPackage(const uint8_t* record, uint32_t size,
                                                uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: ecgProcessVersion1(record, size, timestamp); break;
-        case 1:
-        case 2: ecgProcessVersion2(record, size, timestamp); break;
-        case 3: ecgProcessVersion3(record, size, timestamp); break;
-        case 4: ecgProcessVersion5(record, size, timestamp); break;
-        case 5:
-        case 6: ecgProcessVersion4(record, size, timestamp); break;
-        case 7:
-            if (firmwareVersion.major() > 2) {
-                ecgProcessVersion4(record, size, timestamp);
-            } else {
-                ecgProcessVersion5(record, size, timestamp);
-            }
-            break;
-        default: break;
-    }
+    Decoders::decodeEcg(layouts, *this, record, size, timestamp);
 }
 
 // A host callback may replace or clear the callbacks, or set another context, so both are read
@@ -178,17 +178,7 @@ void SynchronizationProcess::ecgProcessVersion5(const uint8_t* record, uint32_t 
 
 void SynchronizationProcess::processRespirationPackage(const uint8_t* record, uint32_t size,
                                                        uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: respirationProcessVersion1(record, size, timestamp); break;
-        case 1: respirationProcessVersion2(record, size, timestamp); break;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: respirationProcessVersion3(record, size, timestamp); break;
-        case 7: respirationProcessVersion4(record, size, timestamp); break;
-        default: break;
-    }
+    Decoders::decodeRespiration(layouts, *this, record, size, timestamp);
 }
 
 void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, uint32_t size,
