@@ -99,22 +99,9 @@ int DataConverter::getProcessRouting() const {
 
 // ---- Registration and forwarders -------------------------------------------------------------
 
+// Replaces the host's callbacks and keeps the live EDA and GPS ones.
 void DataConverter::setHostCallbacks(const HostCallbacks& host) {
-    const TenvikSDK_TimedFloatCallback eda = callbacks.edaCallback;
-    const TenvikSDK_TimedGpsCallback gps = callbacks.gpsCallback;
-    callbacks = Callbacks{
-        host.temperatureCallback,   host.ecgCallback,
-        host.respirationCallback,   host.activityCallback,
-        host.respirationRateCallback, host.stepsCallback,
-        host.batteryCallback,       host.wearStateCallback,
-        host.pressureLeadOffCallback, host.accelerometerCallback,
-        host.motionVector2Callback, host.motionVector3Callback,
-        host.orientationCallback,   host.bodyPositionCallback,
-        host.quaternionCallback,    host.heartRateCallback,
-        host.rrCallback,            host.soundVolumeCallback,
-        host.pressureCallback,      host.signal15Callback,
-        eda,                        gps,
-    };
+    static_cast<HostCallbacks&>(callbacks) = host;
 }
 
 void DataConverter::didCalculateHeartRate(uint32_t value, uint64_t timestamp) {

@@ -27,28 +27,11 @@ namespace Tenvik {
 // decoding/LayoutChoice.h which layout each data version sends.
 class DataConverter final : public ISignalProcessor, public IPressureLeadOff {
 public:
-    // The host's data callbacks this object keeps; a null entry decodes and drops the value.
-    struct Callbacks {
-        TenvikSDK_TimedFloatCallback temperatureCallback = nullptr;
-        TenvikSDK_TimedFloatCallback ecgCallback = nullptr;
-        TenvikSDK_TimedFloatCallback respirationCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback activityCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback respirationRateCallback = nullptr;
-        TenvikSDK_TimedUInt64Callback stepsCallback = nullptr;
-        TenvikSDK_UInt8Callback batteryCallback = nullptr;
-        TenvikSDK_UInt32Callback wearStateCallback = nullptr;
-        TenvikSDK_IntCallback pressureLeadOffCallback = nullptr;
-        TenvikSDK_TimedVector3Callback accelerometerCallback = nullptr;
-        TenvikSDK_TimedVector3Callback motionVector2Callback = nullptr;
-        TenvikSDK_TimedVector3Callback motionVector3Callback = nullptr;
-        TenvikSDK_TimedVector3Callback orientationCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback bodyPositionCallback = nullptr;
-        TenvikSDK_TimedQuaternionCallback quaternionCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback heartRateCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback rrCallback = nullptr;
-        TenvikSDK_TimedUInt16Callback soundVolumeCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback pressureCallback = nullptr;
-        TenvikSDK_TimedUInt8Callback signal15Callback = nullptr;
+    // The host's callbacks as registered, and the live EDA and GPS callbacks, which have setters
+    // of their own; a null entry decodes and drops the value. The motion-event and user-event
+    // callbacks come along with the others but belong to other holders (the motion detectors,
+    // the process manager), which fire them: nothing here does.
+    struct Callbacks : HostCallbacks {
         TenvikSDK_TimedFloatCallback edaCallback = nullptr;
         TenvikSDK_TimedGpsCallback gpsCallback = nullptr;
     };
@@ -78,8 +61,8 @@ public:
     int getSessionFormat() const;
     int getProcessRouting() const;
 
-    // Registration: every host callback but the motion-event and user-event ones, which
-    // belong to other holders; the live EDA and GPS callbacks have setters of their own.
+    // Registration: the host's callbacks (see Callbacks); the live EDA and GPS callbacks have
+    // setters of their own.
     void setHostCallbacks(const HostCallbacks& host);
     void setEdaCallback(TenvikSDK_TimedFloatCallback callback) { callbacks.edaCallback = callback; }
     void setGpsCallback(TenvikSDK_TimedGpsCallback callback) { callbacks.gpsCallback = callback; }
