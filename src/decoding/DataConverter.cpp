@@ -302,52 +302,45 @@ void DataConverter::processMotionPackage(const uint8_t* data, int size, uint64_t
     if (motionMode == 0) {
         return;
     }
-    const Vector3 angles(lastAngles[0], lastAngles[1], lastAngles[2]);
+    const Vector3 angles = lastAngles;
     if (motionMode == 1) {
-        if (!hasExactSize("processMotionPackage", data, size, 20)) {
+        if (!hasExactSize("processMotionPackage", data, size, motionMode1PacketSize)) {
             return;
         }
-        float q[4];
-        for (int i = 0; i < 4; ++i) {
-            q[i] = readInt16BeQ14(data + 2 * i);
-        }
+        float q[quaternionComponentCount];
+        readQuaternionInt16BeQ14(data, q);
         float a[3];
+        const uint8_t* fields = data + motionMode1AccelerationOffset;
         for (int i = 0; i < 3; ++i) {
-            const float raw = readInt32BeQ16(data + 8 + 4 * i);
-            a[i] = static_cast<float>(raw / accelerometerScale);
+            a[i] = static_cast<float>(readInt32BeQ16(fields + int32FieldSize * i) /
+                                      accelerometerScale);
         }
         signalProcessor.processMotion(q[0], q[1], q[2], q[3], a[0], a[1], a[2], angles);
         forward(callbacks.quaternionCallback, context, timestamp, q[0], q[1], q[2], q[3]);
         forward(callbacks.accelerometerCallback, context, timestamp, a[0], a[1], a[2]);
         return;
     }
-    if (!hasExactSize("processMotionPackage", data, size, 18)) {
+    if (!hasExactSize("processMotionPackage", data, size, motionPacketSize)) {
         return;
     }
-    float m[9];
-    for (int i = 0; i < 9; ++i) {
-        m[i] = readInt16BeQ0(data + 2 * i);
-    }
-    float a[3];
-    for (int i = 0; i < 3; ++i) {
-        a[i] = static_cast<float>(m[i] / accelerometerScale);
-    }
-    for (int i = 3; i < 9; ++i) {
-        m[i] *= 0.0625f;
-    }
+    const Vector3 acceleration = readInt16BeVector(data, accelerationScale);
+    const Vector3 second = readInt16BeVector(data + motionVector2Offset, motionVectorScale);
+    const Vector3 third = readInt16BeVector(data + motionVector3Offset, motionVectorScale);
     signalProcessor.processMotion(lastQuaternion[0], lastQuaternion[1], lastQuaternion[2],
-                                  lastQuaternion[3], a[0], a[1], a[2], angles);
-    forward(callbacks.accelerometerCallback, context, timestamp, a[0], a[1], a[2]);
-    forward(callbacks.motionVector2Callback, context, timestamp, m[3], m[4], m[5]);
-    forward(callbacks.motionVector3Callback, context, timestamp, m[6], m[7], m[8]);
+                                  lastQuaternion[3], acceleration.x, acceleration.y,
+                                  acceleration.z, angles);
+    forward(callbacks.accelerometerCallback, context, timestamp, acceleration.x, acceleration.y,
+            acceleration.z);
+    forward(callbacks.motionVector2Callback, context, timestamp, second.x, second.y, second.z);
+    forward(callbacks.motionVector3Callback, context, timestamp, third.x, third.y, third.z);
 }
 
 // The classifier's debounce advances only while the host listens for body positions.
-void DataConverter::reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp) {
+void DataConverter::reportBodyPosition(const Vector3& angles, uint64_t timestamp) {
     if (callbacks.bodyPositionCallback == nullptr) {
         return;
     }
-    const int32_t position = bodyPositionClassifier.classify(a0, a1, a2);
+    const int32_t position = bodyPositionClassifier.classify(angles.x, angles.y, angles.z);
     callbacks.bodyPositionCallback(context, timestamp, static_cast<uint32_t>(position));
 }
 
@@ -356,34 +349,26 @@ void DataConverter::processOrientationPackage(const uint8_t* data, int size, uin
         return;
     }
     if (motionMode == 1) {
-        if (!hasExactSize("processOrientationPackage", data, size, 6)) {
-            return;
+        if (hasExactSize("processOrientationPackage", data, size, orientationMode1PacketSize)) {
+            const Vector3 angles = readInt16BeVector(data, 1.0f);
+            forward(callbacks.orientationCallback, context, timestamp, angles.x, angles.y,
+                    angles.z);
+            reportBodyPosition(angles, timestamp);
         }
-        const float a0 = readInt16BeQ0(data);
-        const float a1 = readInt16BeQ0(data + 2);
-        const float a2 = readInt16BeQ0(data + 4);
-        forward(callbacks.orientationCallback, context, timestamp, a0, a1, a2);
-        reportBodyPosition(a0, a1, a2, timestamp);
         return;
     }
-    if (!hasExactSize("processOrientationPackage", data, size, 14)) {
+    if (!hasExactSize("processOrientationPackage", data, size, orientationPacketSize)) {
         return;
     }
-    const float angleScale = motionMode == 3 ? 0.015625f : 1.0f;
-    float a[3];
-    for (int i = 0; i < 3; ++i) {
-        a[i] = readInt16BeQ0(data + 2 * i) * angleScale;
-    }
-    float q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i] = readInt16BeQ14(data + 6 + 2 * i);
-    }
+    const Vector3 a = readInt16BeVector(data, motionMode == 3 ? angleScale : 1.0f);
+    float q[quaternionComponentCount];
+    readQuaternionInt16BeQ14(data + orientationQuaternionOffset, q);
     // The motion packets read these. Stored before the first call out: a packet fed from
     // inside a callback replaces them, while this one goes on with its own values.
-    std::copy_n(a, 3, lastAngles);
-    std::copy_n(q, 4, lastQuaternion);
-    forward(callbacks.orientationCallback, context, timestamp, a[0], a[1], a[2]);
-    reportBodyPosition(a[0], a[1], a[2], timestamp);
+    lastAngles = a;
+    std::copy_n(q, quaternionComponentCount, lastQuaternion);
+    forward(callbacks.orientationCallback, context, timestamp, a.x, a.y, a.z);
+    reportBodyPosition(a, timestamp);
     forward(callbacks.quaternionCallback, context, timestamp, q[0], q[1], q[2], q[3]);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/FirmwareVersion.h"
 #include "common/HostCallbacks.h"
+#include "common/Vector3.h"
 #include "decoding/EcgPoints.h"
 #include "decoding/LayoutChoice.h"
 #include "decoding/LayoutDecoders.h"
@@ -121,7 +122,7 @@ private:
 
     void setWearState(uint32_t state);
     void updateHeartRateWearState(uint8_t flags, bool& report);
-    void reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp);
+    void reportBodyPosition(const Vector3& angles, uint64_t timestamp);
 
     Callbacks callbacks;
     SignalProcessor signalProcessor;
@@ -138,13 +139,15 @@ private:
     int32_t motionMode = 0;
     int32_t dataVersion = 8;
     int32_t heartRateFormat = 0;
+    // The divisor of motion mode 1's accelerometer (4096 from firmware 2.2.0, else 1); modes 2
+    // and 3, from 2.2.11, always count 4096 per g (PacketLayout::accelerationScale).
     double accelerometerScale = 1.0;
     uint8_t respirationRepeat = 1;
     uint8_t heartRateWearCounter = 0;
     float lastRespirationSample;
     RespirationRateGate respirationRateGate;
     float lastEcgSample = 0.0f;
-    float lastAngles[3] = {-1.0f, -1.0f, -1.0f};
+    Vector3 lastAngles{-1.0f, -1.0f, -1.0f};
     int32_t temperatureFormat = 0;
 };
 
