@@ -213,7 +213,7 @@ void SessionProcessor::parseAccel(Pass& pass, const uint8_t* data, int size) {
         pass.start, pass.end, data, size, motionPacketSize,
         "SessionProcessor.parseAccel size: ", [this, &records](const uint8_t* r, uint64_t t) {
             const Vector3 acceleration = readInt16BeVector(r, accelerationScale);
-            if (records.accelerationCount < kAccelerationCapacity) {
+            if (records.accelerationCount < kMotionCapacity) {
                 records.accelerations[static_cast<size_t>(records.accelerationCount++)] =
                     acceleration;
             }
@@ -236,7 +236,7 @@ void SessionProcessor::parseOrientation(Pass& pass, const uint8_t* data, int siz
             const Vector3 angles = readInt16BeVector(r, angleScale);
             float q[quaternionComponentCount];
             readQuaternionInt16BeQ14(r + orientationQuaternionOffset, q);
-            if (records.orientationCount < kOrientationCapacity) {
+            if (records.orientationCount < kMotionCapacity) {
                 const auto at = static_cast<size_t>(records.orientationCount++);
                 records.orientations[at] = angles;
                 records.quaternions[at] = Quaternion(q[1], q[2], q[3], q[0]);
