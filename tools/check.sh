@@ -64,7 +64,7 @@ if [ -e "${fuzz_sources[0]}" ]; then
     work=build/fuzz/work/$name
     options=()
     if [ -f "tests/fuzz/$name.options" ]; then
-      read -r -a options <"tests/fuzz/$name.options"
+      read -r -a options <<<"$(<"tests/fuzz/$name.options")"  # no final newline needed
     fi
     rm -rf "$work" && mkdir -p "$work"
     (

@@ -5,6 +5,7 @@
 
 #include "common/ByteConverters.h"
 #include "common/ByteOrder.h"
+#include "common/Vector3.h"
 
 namespace Tenvik {
 
@@ -35,14 +36,10 @@ inline float readInt24LeQ10(const uint8_t* bytes) {
     return decodeInt24Q10(bytes[2], bytes[1], bytes[0]);
 }
 
-// The oldest firmware's ECG samples, in its front end's volts with the sign inverted: a
-// 24-bit little-endian sample, and a 16-bit one that counts in steps of 256 of those.
+// The oldest firmware's ECG samples, 24-bit little-endian, in its front end's volts with the
+// sign inverted. That firmware sends no 16-bit ECG samples.
 inline float readLegacyEcgInt24Le(const uint8_t* bytes) {
     return decodeLegacyEcgSample(bytes[2], bytes[1], bytes[0]);
-}
-
-inline float readLegacyEcgInt16Le(const uint8_t* bytes) {
-    return decodeLegacyEcgSample(bytes[1], bytes[0], 0);
 }
 
 // ---- Big-endian fields (motion, orientation) -----------------------------------------------
@@ -55,6 +52,21 @@ inline float readInt16BeQ0(const uint8_t* bytes) {
 // Signed 16-bit big-endian x 2^-14: a quaternion component.
 inline float readInt16BeQ14(const uint8_t* bytes) {
     return decodeInt32Q30(bytes[0], bytes[1], 0, 0);
+}
+
+// Three signed 16-bit big-endian fields one after another, each the integer x `scale`: a
+// motion vector, or the angles of an orientation.
+inline Vector3 readInt16BeVector(const uint8_t* bytes, float scale) {
+    return {readInt16BeQ0(bytes) * scale, readInt16BeQ0(bytes + 2) * scale,
+            readInt16BeQ0(bytes + 4) * scale};
+}
+
+// Four signed 16-bit big-endian components x 2^-14 one after another, into `out` in the same
+// order (the device sends the scalar first).
+inline void readQuaternionInt16BeQ14(const uint8_t* bytes, float* out) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = readInt16BeQ14(bytes + 2 * i);
+    }
 }
 
 // Signed 32-bit big-endian x 2^-16, rounded to single precision before it is scaled.

@@ -11,13 +11,14 @@
 #include "common/Log.h"
 #include "common/SizeCheck.h"
 #include "decoding/PacketLayout.h"
-#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
 using namespace PacketLayout;
 
 namespace {
+
+using Decoders = LayoutDecoders<DataConverter, int>;
 
 // Every decoder starts here: exactly `expected` bytes, or one line and nothing else. A null
 // buffer carries no bytes whatever size comes with it.
@@ -28,7 +29,6 @@ bool hasExactSize(const char* decoder, const uint8_t* data, int size, int expect
 constexpr uint64_t upsampledEcgSpacingMs = 2;
 constexpr uint64_t respirationVersion1SpacingMs = 8;
 constexpr uint64_t upsampledRespirationSpacingMs = 2;
-constexpr uint64_t respirationRateGateMs = 14999;
 constexpr uint32_t highestWearState = 5;
 constexpr uint32_t leadOffWearState = 3;
 constexpr uint32_t leadOnWearState = 0;
@@ -56,7 +56,7 @@ void DataConverter::chooseFirmwareVariants() {
     leadOffHandler = newEcgScale ? nullptr : &DataConverter::handleEcgLeadOff;
     accelerometerScale = isAtLeast("2.2.0") ? 4096.0 : 1.0;
     legacyFirmware = !isAtLeast("2.2.2");
-    respirationRepeat = isAtLeast("2.2.5") ? 4 : 1;
+    respirationRepeat = isAtLeast("2.2.5") ? mostRespirationVersion1Repeats : 1;
     motionMode = isAtLeast("3.4.53") ? 3 : isAtLeast("2.2.11") ? 2 : isAtLeast("2.1.0") ? 1 : 0;
     temperatureFormat = isAtLeast("3.2.26") ? 1 : 0;
     heartRateFormat = isAtLeast("3.3.41") ? 2 : isAtLeast("2.2.18") ? 1 : 0;
@@ -76,6 +76,7 @@ void DataConverter::chooseFirmwareVariants() {
             dataVersion = 4;
         }
     }
+    layouts = chooseLayouts(LayoutReader::live, dataVersion, firmwareVersion);
 }
 
 bool DataConverter::hasUserEventTimestamp() const { return isAtLeast("3.5.60"); }
@@ -98,22 +99,9 @@ int DataConverter::getProcessRouting() const {
 
 // ---- Registration and forwarders -------------------------------------------------------------
 
+// Replaces the host's callbacks and keeps the live EDA and GPS ones.
 void DataConverter::setHostCallbacks(const HostCallbacks& host) {
-    const TenvikSDK_TimedFloatCallback eda = callbacks.edaCallback;
-    const TenvikSDK_TimedGpsCallback gps = callbacks.gpsCallback;
-    callbacks = Callbacks{
-        host.temperatureCallback,   host.ecgCallback,
-        host.respirationCallback,   host.activityCallback,
-        host.respirationRateCallback, host.stepsCallback,
-        host.batteryCallback,       host.wearStateCallback,
-        host.pressureLeadOffCallback, host.accelerometerCallback,
-        host.motionVector2Callback, host.motionVector3Callback,
-        host.orientationCallback,   host.bodyPositionCallback,
-        host.quaternionCallback,    host.heartRateCallback,
-        host.rrCallback,            host.soundVolumeCallback,
-        host.pressureCallback,      host.signal15Callback,
-        eda,                        gps,
-    };
+    static_cast<HostCallbacks&>(callbacks) = host;
 }
 
 void DataConverter::didCalculateHeartRate(uint32_t value, uint64_t timestamp) {
@@ -153,53 +141,21 @@ void DataConverter::handleEcgLeadOff(float sample) {
 // ---- ECG ----------------------------------------------------------------------------------------
 
 void DataConverter::processECGPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: ecgProcessVersion1(data, size, timestamp); break;
-        case 1:
-        case 2: ecgProcessVersion2(data, size, timestamp); break;
-        case 3: ecgProcessVersion3(data, size, timestamp); break;
-        case 4: ecgProcessVersion5(data, size, timestamp); break;
-        case 5: ecgProcessVersion4(data, size, timestamp); break;
-        case 6: ecgProcessVersion6(data, size, timestamp); break;
-        case 7:
-            if (firmwareVersion.major() <= 2) {
-                ecgProcessVersion5(data, size, timestamp);
-            } else {
-                ecgProcessVersion6(data, size, timestamp);
-            }
-            break;
-        default: break;
-    }
-}
-
-float DataConverter::ecgSample24(const uint8_t* bytes) const {
-    return newEcgScale ? readInt24LeQ24(bytes) : readLegacyEcgInt24Le(bytes);
-}
-
-float DataConverter::ecgSample16(const uint8_t* bytes) const {
-    return newEcgScale ? readInt16LeQ16(bytes) : readLegacyEcgInt16Le(bytes);
+    Decoders::decodeEcg(layouts, *this, data, size, timestamp);
 }
 
 // A host callback may call back in: feed the next packet (decoded at once, with outputs of
 // its own) or replace the callbacks. So every decoder collects a packet's outputs on its own
 // stack, where a nested call cannot reach them, and the callback is read again before every
 // call.
-void DataConverter::deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback,
-                                   const float* outputs, int count, uint64_t base,
-                                   uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        forward(callbacks.*callback, context, base + spacing * static_cast<uint64_t>(i),
-                outputs[i]);
-    }
-}
-
 void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp) {
     if (!hasExactSize("ecgProcessVersion1", data, size, legacyEcgPacketSize)) {
         return;
     }
     float outputs[ecgVersion1SampleCount];
     for (int i = 0; i < ecgVersion1SampleCount; ++i) {
-        const float sample = ecgSample24(data + int24SampleSize * i);
+        const uint8_t* bytes = data + int24SampleSize * i;
+        const float sample = newEcgScale ? readInt24LeQ24(bytes) : readLegacyEcgInt24Le(bytes);
         // May report a new wear state, and the host feed more samples from inside the report:
         // those pass the lead-off test and the filter here, before the rest of this packet.
         if (leadOffHandler != nullptr) {
@@ -207,88 +163,59 @@ void DataConverter::ecgProcessVersion1(const uint8_t* data, int size, uint64_t t
         }
         outputs[i] = signalProcessor.processEcg(sample, legacyFirmware, timestamp);
     }
-    deliverSamples(&Callbacks::ecgCallback, outputs, ecgVersion1SampleCount, timestamp, 0);
+    forwardSamples(callbacks.ecgCallback, context, outputs, ecgVersion1SampleCount, timestamp, 0);
 }
 
-// Doubles the rate: every sample yields the midpoint with the one before it, then itself.
-void DataConverter::ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base) {
-    static_assert(2 * ecgVersion2SampleCount <= maxEcgOutputs);
+void DataConverter::upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base) {
     float outputs[maxEcgOutputs];
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* bytes = samples + width * i;
-        const float sample = width == int24SampleSize ? ecgSample24(bytes) : ecgSample16(bytes);
-        const float mid = (sample - lastEcgSample) * 0.5f + lastEcgSample;
-        outputs[2 * i] = signalProcessor.processEcg(mid, false, base);
-        outputs[2 * i + 1] = signalProcessor.processEcg(sample, false, base);
-        lastEcgSample = sample;
-    }
-    deliverSamples(&Callbacks::ecgCallback, outputs, 2 * count, base, upsampledEcgSpacingMs);
+    const int count = points(data, lastEcgSample, outputs);
+    forwardSamples(callbacks.ecgCallback, context, outputs, count, base, upsampledEcgSpacingMs);
 }
 
 void DataConverter::ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion2", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion2SampleCount, int16SampleSize, timestamp);
+        upsampleEcg(data, &ecgVersion2Points, timestamp);
     }
 }
 
 void DataConverter::ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion3", data, size, ecgPacketSize)) {
-        ecgUpsample(data + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion3Points, joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion4", data, size, ecgPacketSize)) {
-        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion4Points, joinDeviceTime(data, timestamp));
     }
 }
 
 void DataConverter::ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion5", data, size, ecgPacketSize)) {
-        ecgUpsample(data, ecgVersion5SampleCount, int24SampleSize, timestamp);
+        upsampleEcg(data, &ecgVersion5Points, timestamp);
     }
 }
 
+// Layout 4 with the wear state, which reaches the host before the samples.
 void DataConverter::ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp) {
     if (hasExactSize("ecgProcessVersion6", data, size, ecgPacketSize)) {
         parseWearState(data[ecgWearStateOffset]);
-        ecgUpsample(data + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(data, timestamp));
+        upsampleEcg(data, &ecgVersion4Points, joinDeviceTime(data, timestamp));
     }
 }
 
 // ---- Respiration --------------------------------------------------------------------------------
 
 void DataConverter::processRespirationPackage(const uint8_t* data, int size, uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: respirationProcessVersion1(data, size, timestamp); break;
-        case 1: respirationProcessVersion2(data, size, timestamp); break;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: respirationProcessVersion3(data, size, timestamp); break;
-        case 7: respirationProcessVersion4(data, size, timestamp); break;
-        default: break;
-    }
+    Decoders::decodeRespiration(layouts, *this, data, size, timestamp);
 }
 
 void DataConverter::respirationProcessVersion1(const uint8_t* data, int size, uint64_t timestamp) {
     if (!hasExactSize("respirationProcessVersion1", data, size, legacyRespirationPacketSize)) {
         return;
     }
-    constexpr int mostRepeats = 4;
-    static_assert(respirationVersion1SampleCount * mostRepeats <= maxRespirationOutputs);
     float inputs[maxRespirationOutputs];
-    int count = 0;
-    for (int i = 0; i < respirationVersion1SampleCount; ++i) {
-        const float sample = readInt24LeQ24(data + int24SampleSize * i);
-        for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
-            inputs[count++] = sample;
-        }
-    }
+    const int count = respirationVersion1Inputs(data, respirationRepeat, inputs);
     filterRespiration(inputs, count, timestamp, respirationVersion1SpacingMs);
 }
 
@@ -308,26 +235,19 @@ void DataConverter::filterRespiration(const float* inputs, int count, uint64_t t
     float outputs[maxRespirationOutputs];
     signalProcessor.processRespirationBlock(inputs, outputs, static_cast<size_t>(count),
                                             timestamp);
-    deliverSamples(&Callbacks::respirationCallback, outputs, count, timestamp, spacing);
+    forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp, spacing);
 }
 
-void DataConverter::reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp) {
-    if (timestamp - lastRateReportTime <= respirationRateGateMs) {
-        return;
-    }
-    lastRateReportTime = timestamp;
-    forward(callbacks.respirationRateCallback, context, timestamp,
-            static_cast<uint32_t>(loadBe16(data + respirationRateOffset)));
-}
-
-// Layouts with the device's own rate: eight unfiltered points per sample.
+// Layouts with the device's own rate: eight unfiltered points per sample, then the rate.
 void DataConverter::interpolateRespiration(const uint8_t* data, RespirationPoints points,
                                            uint64_t timestamp) {
     float outputs[maxRespirationOutputs];
     const int count = points(data, lastRespirationSample, outputs);
-    deliverSamples(&Callbacks::respirationCallback, outputs, count, timestamp,
+    forwardSamples(callbacks.respirationCallback, context, outputs, count, timestamp,
                    upsampledRespirationSpacingMs);
-    reportRespirationRateFromPacket(data, timestamp);
+    if (respirationRateGate.admits(timestamp)) {
+        forward(callbacks.respirationRateCallback, context, timestamp, respirationRateOf(data));
+    }
 }
 
 void DataConverter::respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp) {
@@ -382,52 +302,45 @@ void DataConverter::processMotionPackage(const uint8_t* data, int size, uint64_t
     if (motionMode == 0) {
         return;
     }
-    const Vector3 angles(lastAngles[0], lastAngles[1], lastAngles[2]);
+    const Vector3 angles = lastAngles;
     if (motionMode == 1) {
-        if (!hasExactSize("processMotionPackage", data, size, 20)) {
+        if (!hasExactSize("processMotionPackage", data, size, motionMode1PacketSize)) {
             return;
         }
-        float q[4];
-        for (int i = 0; i < 4; ++i) {
-            q[i] = readInt16BeQ14(data + 2 * i);
-        }
+        float q[quaternionComponentCount];
+        readQuaternionInt16BeQ14(data, q);
         float a[3];
+        const uint8_t* fields = data + motionMode1AccelerationOffset;
         for (int i = 0; i < 3; ++i) {
-            const float raw = readInt32BeQ16(data + 8 + 4 * i);
-            a[i] = static_cast<float>(raw / accelerometerScale);
+            a[i] = static_cast<float>(readInt32BeQ16(fields + int32FieldSize * i) /
+                                      accelerometerScale);
         }
         signalProcessor.processMotion(q[0], q[1], q[2], q[3], a[0], a[1], a[2], angles);
         forward(callbacks.quaternionCallback, context, timestamp, q[0], q[1], q[2], q[3]);
         forward(callbacks.accelerometerCallback, context, timestamp, a[0], a[1], a[2]);
         return;
     }
-    if (!hasExactSize("processMotionPackage", data, size, 18)) {
+    if (!hasExactSize("processMotionPackage", data, size, motionPacketSize)) {
         return;
     }
-    float m[9];
-    for (int i = 0; i < 9; ++i) {
-        m[i] = readInt16BeQ0(data + 2 * i);
-    }
-    float a[3];
-    for (int i = 0; i < 3; ++i) {
-        a[i] = static_cast<float>(m[i] / accelerometerScale);
-    }
-    for (int i = 3; i < 9; ++i) {
-        m[i] *= 0.0625f;
-    }
+    const Vector3 acceleration = readInt16BeVector(data, accelerationScale);
+    const Vector3 second = readInt16BeVector(data + motionVector2Offset, motionVectorScale);
+    const Vector3 third = readInt16BeVector(data + motionVector3Offset, motionVectorScale);
     signalProcessor.processMotion(lastQuaternion[0], lastQuaternion[1], lastQuaternion[2],
-                                  lastQuaternion[3], a[0], a[1], a[2], angles);
-    forward(callbacks.accelerometerCallback, context, timestamp, a[0], a[1], a[2]);
-    forward(callbacks.motionVector2Callback, context, timestamp, m[3], m[4], m[5]);
-    forward(callbacks.motionVector3Callback, context, timestamp, m[6], m[7], m[8]);
+                                  lastQuaternion[3], acceleration.x, acceleration.y,
+                                  acceleration.z, angles);
+    forward(callbacks.accelerometerCallback, context, timestamp, acceleration.x, acceleration.y,
+            acceleration.z);
+    forward(callbacks.motionVector2Callback, context, timestamp, second.x, second.y, second.z);
+    forward(callbacks.motionVector3Callback, context, timestamp, third.x, third.y, third.z);
 }
 
 // The classifier's debounce advances only while the host listens for body positions.
-void DataConverter::reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp) {
+void DataConverter::reportBodyPosition(const Vector3& angles, uint64_t timestamp) {
     if (callbacks.bodyPositionCallback == nullptr) {
         return;
     }
-    const int32_t position = bodyPositionClassifier.classify(a0, a1, a2);
+    const int32_t position = bodyPositionClassifier.classify(angles.x, angles.y, angles.z);
     callbacks.bodyPositionCallback(context, timestamp, static_cast<uint32_t>(position));
 }
 
@@ -436,34 +349,26 @@ void DataConverter::processOrientationPackage(const uint8_t* data, int size, uin
         return;
     }
     if (motionMode == 1) {
-        if (!hasExactSize("processOrientationPackage", data, size, 6)) {
-            return;
+        if (hasExactSize("processOrientationPackage", data, size, orientationMode1PacketSize)) {
+            const Vector3 angles = readInt16BeVector(data, 1.0f);
+            forward(callbacks.orientationCallback, context, timestamp, angles.x, angles.y,
+                    angles.z);
+            reportBodyPosition(angles, timestamp);
         }
-        const float a0 = readInt16BeQ0(data);
-        const float a1 = readInt16BeQ0(data + 2);
-        const float a2 = readInt16BeQ0(data + 4);
-        forward(callbacks.orientationCallback, context, timestamp, a0, a1, a2);
-        reportBodyPosition(a0, a1, a2, timestamp);
         return;
     }
-    if (!hasExactSize("processOrientationPackage", data, size, 14)) {
+    if (!hasExactSize("processOrientationPackage", data, size, orientationPacketSize)) {
         return;
     }
-    const float angleScale = motionMode == 3 ? 0.015625f : 1.0f;
-    float a[3];
-    for (int i = 0; i < 3; ++i) {
-        a[i] = readInt16BeQ0(data + 2 * i) * angleScale;
-    }
-    float q[4];
-    for (int i = 0; i < 4; ++i) {
-        q[i] = readInt16BeQ14(data + 6 + 2 * i);
-    }
+    const Vector3 a = readInt16BeVector(data, motionMode == 3 ? angleScale : 1.0f);
+    float q[quaternionComponentCount];
+    readQuaternionInt16BeQ14(data + orientationQuaternionOffset, q);
     // The motion packets read these. Stored before the first call out: a packet fed from
     // inside a callback replaces them, while this one goes on with its own values.
-    std::copy_n(a, 3, lastAngles);
-    std::copy_n(q, 4, lastQuaternion);
-    forward(callbacks.orientationCallback, context, timestamp, a[0], a[1], a[2]);
-    reportBodyPosition(a[0], a[1], a[2], timestamp);
+    lastAngles = a;
+    std::copy_n(q, quaternionComponentCount, lastQuaternion);
+    forward(callbacks.orientationCallback, context, timestamp, a.x, a.y, a.z);
+    reportBodyPosition(a, timestamp);
     forward(callbacks.quaternionCallback, context, timestamp, q[0], q[1], q[2], q[3]);
 }
 

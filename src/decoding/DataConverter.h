@@ -4,6 +4,12 @@
 
 #include "common/FirmwareVersion.h"
 #include "common/HostCallbacks.h"
+#include "common/Vector3.h"
+#include "decoding/EcgPoints.h"
+#include "decoding/LayoutChoice.h"
+#include "decoding/LayoutDecoders.h"
+#include "decoding/RespirationPoints.h"
+#include "decoding/RespirationRateGate.h"
 #include "signal/BodyPositionClassifier.h"
 #include "signal/IPressureLeadOff.h"
 #include "signal/ISignalProcessor.h"
@@ -18,31 +24,15 @@ namespace Tenvik {
 // decoder uses. Results of its own signal chain and pressure-contact detector come back
 // through the two interfaces and go on to the host. SynchronizationProcess decodes the ECG,
 // respiration, temperature, heart-rate, activity and steps packets too, as the device stored
-// them: decoding/PacketLayout.h has those layouts, and where its decoders part from these.
+// them: decoding/PacketLayout.h has those layouts, and where its decoders part from these;
+// decoding/LayoutChoice.h which layout each data version sends.
 class DataConverter final : public ISignalProcessor, public IPressureLeadOff {
 public:
-    // The host's data callbacks this object keeps; a null entry decodes and drops the value.
-    struct Callbacks {
-        TenvikSDK_TimedFloatCallback temperatureCallback = nullptr;
-        TenvikSDK_TimedFloatCallback ecgCallback = nullptr;
-        TenvikSDK_TimedFloatCallback respirationCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback activityCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback respirationRateCallback = nullptr;
-        TenvikSDK_TimedUInt64Callback stepsCallback = nullptr;
-        TenvikSDK_UInt8Callback batteryCallback = nullptr;
-        TenvikSDK_UInt32Callback wearStateCallback = nullptr;
-        TenvikSDK_IntCallback pressureLeadOffCallback = nullptr;
-        TenvikSDK_TimedVector3Callback accelerometerCallback = nullptr;
-        TenvikSDK_TimedVector3Callback motionVector2Callback = nullptr;
-        TenvikSDK_TimedVector3Callback motionVector3Callback = nullptr;
-        TenvikSDK_TimedVector3Callback orientationCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback bodyPositionCallback = nullptr;
-        TenvikSDK_TimedQuaternionCallback quaternionCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback heartRateCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback rrCallback = nullptr;
-        TenvikSDK_TimedUInt16Callback soundVolumeCallback = nullptr;
-        TenvikSDK_TimedUInt32Callback pressureCallback = nullptr;
-        TenvikSDK_TimedUInt8Callback signal15Callback = nullptr;
+    // The host's callbacks as registered, and the live EDA and GPS callbacks, which have setters
+    // of their own; a null entry decodes and drops the value. The motion-event and user-event
+    // callbacks come along with the others but belong to other holders (the motion detectors,
+    // the process manager), which fire them: nothing here does.
+    struct Callbacks : HostCallbacks {
         TenvikSDK_TimedFloatCallback edaCallback = nullptr;
         TenvikSDK_TimedGpsCallback gpsCallback = nullptr;
     };
@@ -72,8 +62,8 @@ public:
     int getSessionFormat() const;
     int getProcessRouting() const;
 
-    // Registration: every host callback but the motion-event and user-event ones, which
-    // belong to other holders; the live EDA and GPS callbacks have setters of their own.
+    // Registration: the host's callbacks (see Callbacks); the live EDA and GPS callbacks have
+    // setters of their own.
     void setHostCallbacks(const HostCallbacks& host);
     void setEdaCallback(TenvikSDK_TimedFloatCallback callback) { callbacks.edaCallback = callback; }
     void setGpsCallback(TenvikSDK_TimedGpsCallback callback) { callbacks.gpsCallback = callback; }
@@ -95,49 +85,44 @@ public:
     void processSoundVolumePackage(const uint8_t* data, int size, uint64_t timestamp);
     void processNasalCannulaPackage(const uint8_t* data, int size, uint64_t timestamp);
 
-    // ECG layouts, chosen by processECGPackage.
-    void ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
-    void ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
-    void ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
-    void ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
-    void ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp);
-    void ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp);
-
-    // Respiration layouts, chosen by processRespirationPackage.
-    void respirationProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
-    void respirationProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
-    void respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
-    void respirationProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
-
     // A wear state from the device (ECG packets, recorded sessions); reported on change.
     void parseWearState(uint32_t value);
     // The wear state derived from the lead-off test of the oldest firmware's ECG samples.
     void handleEcgLeadOff(float sample);
 
 private:
+    friend struct LayoutDecoders<DataConverter, int>;
     using LeadOffHandler = void (DataConverter::*)(float);
-
-    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
 
     static constexpr int pressureValueCount = 5;
 
     void chooseFirmwareVariants();
     bool isAtLeast(const char* reference) const;
 
-    void ecgUpsample(const uint8_t* samples, int count, int width, uint64_t base);
-    float ecgSample24(const uint8_t* bytes) const;
-    float ecgSample16(const uint8_t* bytes) const;
-    // Hands a packet's outputs to one host callback, `spacing` ms apart from `base`.
-    void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
-                        int count, uint64_t base, uint64_t spacing);
+    // ECG layouts, chosen by processECGPackage. Below firmware 2.2.0 (data version 0) only
+    // layout 1 arrives, and only it reads the legacy front end's scale.
+    void ecgProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
+    void ecgProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
+    void ecgProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
+    void ecgProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
+    void ecgProcessVersion5(const uint8_t* data, int size, uint64_t timestamp);
+    void ecgProcessVersion6(const uint8_t* data, int size, uint64_t timestamp);
+    // Upsamples a packet of layouts 2 to 6 and delivers it, 2 ms apart from `base`.
+    void upsampleEcg(const uint8_t* data, EcgPoints points, uint64_t base);
+
+    // Respiration layouts, chosen by processRespirationPackage.
+    void respirationProcessVersion1(const uint8_t* data, int size, uint64_t timestamp);
+    void respirationProcessVersion2(const uint8_t* data, int size, uint64_t timestamp);
+    void respirationProcessVersion3(const uint8_t* data, int size, uint64_t timestamp);
+    void respirationProcessVersion4(const uint8_t* data, int size, uint64_t timestamp);
     // Filters a packet's respiration inputs and delivers the outputs, `spacing` ms apart.
     void filterRespiration(const float* inputs, int count, uint64_t timestamp, uint64_t spacing);
     void interpolateRespiration(const uint8_t* data, RespirationPoints points,
                                 uint64_t timestamp);
-    void reportRespirationRateFromPacket(const uint8_t* data, uint64_t timestamp);
+
     void setWearState(uint32_t state);
     void updateHeartRateWearState(uint8_t flags, bool& report);
-    void reportBodyPosition(float a0, float a1, float a2, uint64_t timestamp);
+    void reportBodyPosition(const Vector3& angles, uint64_t timestamp);
 
     Callbacks callbacks;
     SignalProcessor signalProcessor;
@@ -145,6 +130,7 @@ private:
     FirmwareVersion firmwareVersion;
     float lastQuaternion[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     bool newEcgScale = false;
+    LayoutChoice layouts;
     LeadOffHandler leadOffHandler = &DataConverter::handleEcgLeadOff;
     PressureLeadOffDetector pressureLeadOffDetector;
     BodyPositionClassifier bodyPositionClassifier;
@@ -153,13 +139,15 @@ private:
     int32_t motionMode = 0;
     int32_t dataVersion = 8;
     int32_t heartRateFormat = 0;
+    // The divisor of motion mode 1's accelerometer (4096 from firmware 2.2.0, else 1); modes 2
+    // and 3, from 2.2.11, always count 4096 per g (PacketLayout::accelerationScale).
     double accelerometerScale = 1.0;
     uint8_t respirationRepeat = 1;
     uint8_t heartRateWearCounter = 0;
     float lastRespirationSample;
-    uint64_t lastRateReportTime = 0;
+    RespirationRateGate respirationRateGate;
     float lastEcgSample = 0.0f;
-    float lastAngles[3] = {-1.0f, -1.0f, -1.0f};
+    Vector3 lastAngles{-1.0f, -1.0f, -1.0f};
     int32_t temperatureFormat = 0;
 };
 

@@ -2,14 +2,17 @@
 
 namespace Tenvik::PacketLayout {
 
-// The layouts of the characteristic packets that two decoders read: DataConverter, as the host
-// passes the packets in, and SynchronizationProcess, which decodes the same packets stored on
-// the device and downloaded through the legacy synchronisation framing. Offsets and sizes in
-// bytes; the fields' formats are the readers of common/FieldReaders.h. A layout changed here
-// changes for both.
+// The layouts of the characteristic packets, and their readers: DataConverter, as the host
+// passes the packets in; SynchronizationProcess, which decodes the ECG, respiration,
+// temperature, heart-rate, activity and steps packets stored on the device and downloaded
+// through the legacy synchronisation framing; and SessionProcessor, whose motion and
+// orientation records are the live motion and orientation packets. Offsets and sizes in bytes;
+// the fields' formats are the readers of common/FieldReaders.h. A layout changed here changes
+// for every reader.
 //
 // The synchronised decoders part from the live ones on purpose where this header says so,
-// next to the layout concerned; everything else they do alike.
+// next to the layout concerned; everything else they do alike. Which layout a data version
+// sends is decoding/LayoutChoice.h.
 
 // ---- Sample widths ---------------------------------------------------------------------------
 //
@@ -27,9 +30,11 @@ inline constexpr int int24SampleSize = 3;
 // then itself.
 //
 // Synchronised, on purpose:
-// - The samples always take the newer scale (24-bit x 2^-24, 16-bit x 2^-16), are never
-//   filtered and pass no lead-off test; live, every layout takes the legacy front end's scale on
-//   firmware below 2.2.0, and layout 1 tests lead-off below 2.2.0 and filters below 2.2.2.
+// - The samples of layout 1 always take the newer scale (x 2^-24), are never filtered and pass
+//   no lead-off test; live, layout 1 takes the legacy front end's scale and tests lead-off on
+//   firmware below 2.2.0, and filters below 2.2.2. Layouts 2 to 6 take the newer scale (24-bit
+//   x 2^-24, 16-bit x 2^-16) in both decoders: firmware below 2.2.0 has data version 0 and
+//   sends layout 1 only.
 // - The outputs of a record share its time, except those of layout 3, 1 ms apart; the live
 //   outputs of layouts 2 to 6 lie 2 ms apart.
 // - Data version 6, and 7 from firmware 3 on, read layout 4: the wear state of layout 6 is live
@@ -128,5 +133,43 @@ static_assert(rrIntervalOffset + rrIntervalCount * 2 == heartRatePacketSize);
 
 inline constexpr int activityPacketSize = 1;
 inline constexpr int stepsPacketSize = 4;
+
+// ---- Motion and orientation ------------------------------------------------------------------
+//
+// The firmware's motion mode (1 from 2.1.0, 2 from 2.2.11, 3 from 3.4.53) fixes the layouts.
+// Their fields are signed and big-endian: a vector is three 16-bit fields; a quaternion is four
+// 16-bit components x 2^-14, the scalar first.
+//
+// Motion, modes 2 and 3 (18 bytes): three vectors, the accelerometer in 1/4096 g, then two
+// vectors in sixteenths. Orientation, modes 2 and 3 (14 bytes): a vector of three angles, then
+// the quaternion; mode 3 counts the angles in sixty-fourths of a degree, mode 2 reads the fields
+// as they are. A recorded session's motion and orientation records are these packets of mode 3.
+//
+// Mode 1: motion (20 bytes), the quaternion, then the accelerometer in three 32-bit fields
+// x 2^-16; orientation (6 bytes), a vector of three angles, read as they are.
+
+inline constexpr int int16FieldSize = 2;
+inline constexpr int vectorSize = 3 * int16FieldSize;
+inline constexpr int quaternionComponentCount = 4;
+inline constexpr int quaternionSize = quaternionComponentCount * int16FieldSize;
+
+inline constexpr int motionPacketSize = 18;
+inline constexpr int motionVector2Offset = vectorSize;
+inline constexpr int motionVector3Offset = 2 * vectorSize;
+inline constexpr float accelerationScale = 1.0f / 4096.0f;
+inline constexpr float motionVectorScale = 1.0f / 16.0f;
+
+inline constexpr int orientationPacketSize = 14;
+inline constexpr int orientationQuaternionOffset = vectorSize;
+inline constexpr float angleScale = 1.0f / 64.0f;
+
+inline constexpr int motionMode1PacketSize = 20;
+inline constexpr int motionMode1AccelerationOffset = quaternionSize;
+inline constexpr int int32FieldSize = 4;
+inline constexpr int orientationMode1PacketSize = vectorSize;
+
+static_assert(motionVector3Offset + vectorSize == motionPacketSize);
+static_assert(orientationQuaternionOffset + quaternionSize == orientationPacketSize);
+static_assert(motionMode1AccelerationOffset + 3 * int32FieldSize == motionMode1PacketSize);
 
 }  // namespace Tenvik::PacketLayout

@@ -7,6 +7,7 @@
 #include "common/FieldReaders.h"
 #include "common/Log.h"
 #include "common/TimeUtils.h"
+#include "decoding/PacketLayout.h"
 #include "session/RecordClock.h"
 #include "session/Session.h"
 
@@ -23,26 +24,12 @@ constexpr int kTemperatureRecord = 2;
 constexpr int kRrRecord = 2;
 constexpr int kSoundVolumeRecord = 2;
 constexpr int kPressureRecord = 4;
-constexpr int kMotionRecord = 18;
-constexpr int kOrientationRecord = 14;
 constexpr int kStepsRecord = 4;
 constexpr int kRespirationRateRecord = 2;
 constexpr int kUserEventRecord = 8;
 constexpr int kEdaRecord = 12;
 constexpr int kGpsRecord = 32;
 constexpr int kByteRecord = 1;
-
-// Accelerometer counts: 4096 per g. The two further motion vectors count sixteenths, the
-// orientation angles sixty-fourths of a degree.
-constexpr float kAccelerationScale = 1.0f / 4096.0f;
-constexpr float kMotionVectorScale = 1.0f / 16.0f;
-constexpr float kAngleScale = 1.0f / 64.0f;
-
-// Three signed 16-bit big-endian fields, each the integer x `scale`.
-Vector3 vectorAt(const uint8_t* bytes, float scale) {
-    return {readInt16BeQ0(bytes) * scale, readInt16BeQ0(bytes + 2) * scale,
-            readInt16BeQ0(bytes + 4) * scale};
-}
 
 // A block that is not a whole number of records is dropped whole, with a line naming the
 // parser and the size.
@@ -218,42 +205,44 @@ void SessionProcessor::parsePressure(const Pass& pass, const uint8_t* data, int 
         });
 }
 
+// A motion record is the live motion packet of modes 2 and 3.
 void SessionProcessor::parseAccel(Pass& pass, const uint8_t* data, int size) {
+    using namespace PacketLayout;
     MotionRecords& records = pass.motion;
     forEachTimedRecord(
-        pass.start, pass.end, data, size, kMotionRecord,
+        pass.start, pass.end, data, size, motionPacketSize,
         "SessionProcessor.parseAccel size: ", [this, &records](const uint8_t* r, uint64_t t) {
-            const Vector3 acceleration = vectorAt(r, kAccelerationScale);
-            if (records.accelerationCount < kAccelerationCapacity) {
+            const Vector3 acceleration = readInt16BeVector(r, accelerationScale);
+            if (records.accelerationCount < kMotionCapacity) {
                 records.accelerations[static_cast<size_t>(records.accelerationCount++)] =
                     acceleration;
             }
-            const Vector3 second = vectorAt(r + 6, kMotionVectorScale);
-            const Vector3 third = vectorAt(r + 12, kMotionVectorScale);
+            const Vector3 second = readInt16BeVector(r + motionVector2Offset, motionVectorScale);
+            const Vector3 third = readInt16BeVector(r + motionVector3Offset, motionVectorScale);
             delegate->didReceiveAccelerometer(acceleration.x, acceleration.y, acceleration.z, t);
             delegate->didReceiveMotionVector2(second.x, second.y, second.z, t);
             delegate->didReceiveMotionVector3(third.x, third.y, third.z, t);
         });
 }
 
-// Records carry the quaternion scalar first; the detector's quaternion keeps it last.
+// An orientation record is the live orientation packet of mode 3. Records carry the quaternion
+// scalar first; the detector's quaternion keeps it last.
 void SessionProcessor::parseOrientation(Pass& pass, const uint8_t* data, int size) {
+    using namespace PacketLayout;
     MotionRecords& records = pass.motion;
     forEachTimedRecord(
-        pass.start, pass.end, data, size, kOrientationRecord,
+        pass.start, pass.end, data, size, orientationPacketSize,
         "SessionProcessor.parseOrientation size: ", [this, &records](const uint8_t* r, uint64_t t) {
-            const Vector3 angles = vectorAt(r, kAngleScale);
-            const float w = readInt16BeQ14(r + 6);
-            const float x = readInt16BeQ14(r + 8);
-            const float y = readInt16BeQ14(r + 10);
-            const float z = readInt16BeQ14(r + 12);
-            if (records.orientationCount < kOrientationCapacity) {
+            const Vector3 angles = readInt16BeVector(r, angleScale);
+            float q[quaternionComponentCount];
+            readQuaternionInt16BeQ14(r + orientationQuaternionOffset, q);
+            if (records.orientationCount < kMotionCapacity) {
                 const auto at = static_cast<size_t>(records.orientationCount++);
                 records.orientations[at] = angles;
-                records.quaternions[at] = Quaternion(x, y, z, w);
+                records.quaternions[at] = Quaternion(q[1], q[2], q[3], q[0]);
             }
             delegate->didReceiveOrientation(angles.x, angles.y, angles.z, t);
-            delegate->didReceiveQuaternion(w, x, y, z, t);
+            delegate->didReceiveQuaternion(q[0], q[1], q[2], q[3], t);
         });
 }
 

@@ -6,15 +6,15 @@
 #include "common/FirmwareVersion.h"
 #include "common/Quaternion.h"
 #include "common/Vector3.h"
+#include "decoding/PacketLayout.h"
 #include "session/ISessionProcessor.h"
+#include "session/Session.h"
 #include "signal/IPressureLeadOff.h"
 #include "signal/MotionDetector.h"
 #include "signal/PressureLeadOffDetector.h"
 #include "tenvik_sdk.h"
 
 namespace Tenvik {
-
-class Session;
 
 // Replays one recorded session as timed samples and state reports through its delegate: the
 // records of each signal block are spread evenly over the session (user events, EDA and GPS
@@ -51,15 +51,21 @@ public:
     void* getContext() const { return context; }
 
 private:
-    static constexpr int kAccelerationCapacity = 64;
-    static constexpr int kOrientationCapacity = 50;
+    // The most motion records, and the most orientation records, a session holds: 900 bytes of
+    // 18, 700 bytes of 14.
+    static constexpr int kMotionCapacity =
+        Session::Capacities[static_cast<size_t>(SessionSignal::motion)] /
+        PacketLayout::motionPacketSize;
+    static_assert(kMotionCapacity ==
+                  Session::Capacities[static_cast<size_t>(SessionSignal::orientation)] /
+                      PacketLayout::orientationPacketSize);
 
     // The motion and orientation records of one session, paired up by the motion analysis
     // once every signal has been delivered.
     struct MotionRecords {
-        std::array<Vector3, kAccelerationCapacity> accelerations{};
-        std::array<Quaternion, kOrientationCapacity> quaternions{};
-        std::array<Vector3, kOrientationCapacity> orientations{};
+        std::array<Vector3, kMotionCapacity> accelerations{};
+        std::array<Quaternion, kMotionCapacity> quaternions{};
+        std::array<Vector3, kMotionCapacity> orientations{};
         int orientationCount = 0;
         int accelerationCount = 0;
     };

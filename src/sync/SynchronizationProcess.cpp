@@ -10,7 +10,6 @@
 #include "common/Log.h"
 #include "common/SizeCheck.h"
 #include "decoding/PacketLayout.h"
-#include "decoding/RespirationPoints.h"
 
 namespace Tenvik {
 
@@ -18,9 +17,10 @@ using namespace PacketLayout;
 
 namespace {
 
-constexpr uint64_t respirationRateGateMs = 14999;
+using Decoders = LayoutDecoders<SynchronizationProcess, uint32_t>;
+
 // Filter inputs per sample of respiration layout 1.
-constexpr int respirationRepeat = 4;
+constexpr int respirationRepeat = mostRespirationVersion1Repeats;
 constexpr uint64_t ecgVersion3SpacingMs = 1;
 
 bool hasLength(const char* decoder, const uint8_t* record, uint32_t size, int expected) {
@@ -37,6 +37,20 @@ float kelvinStepsToCelsius(uint16_t raw) {
 
 SynchronizationProcess::SynchronizationProcess()
     : signalProcessor(this), lastRespirationSample(std::numeric_limits<float>::quiet_NaN()) {}
+
+void SynchronizationProcess::setDataVersion(int version) {
+    dataVersion = version;
+    chooseLayouts();
+}
+
+void SynchronizationProcess::setFirmwareVersion(const FirmwareVersion& firmware) {
+    firmwareVersion = firmware;
+    chooseLayouts();
+}
+
+void SynchronizationProcess::chooseLayouts() {
+    layouts = Tenvik::chooseLayouts(LayoutReader::synchronised, dataVersion, firmwareVersion);
+}
 
 void SynchronizationProcess::setContext(void* hostContext) {
     context = hostContext;
@@ -103,53 +117,15 @@ void SynchronizationProcess::processStepsPackage(const uint8_t* record, uint32_t
 
 void SynchronizationProcess::processECGPackage(const uint8_t* record, uint32_t size,
                                                uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: ecgProcessVersion1(record, size, timestamp); break;
-        case 1:
-        case 2: ecgProcessVersion2(record, size, timestamp); break;
-        case 3: ecgProcessVersion3(record, size, timestamp); break;
-        case 4: ecgProcessVersion5(record, size, timestamp); break;
-        case 5:
-        case 6: ecgProcessVersion4(record, size, timestamp); break;
-        case 7:
-            if (firmwareVersion.major() > 2) {
-                ecgProcessVersion4(record, size, timestamp);
-            } else {
-                ecgProcessVersion5(record, size, timestamp);
-            }
-            break;
-        default: break;
-    }
+    Decoders::decodeEcg(layouts, *this, record, size, timestamp);
 }
 
-// A host callback may replace or clear the callbacks, so the callback is read again before
-// every call. Records arrive only through the link, which holds back a chunk fed from inside a
-// callback until this record is done, so the record, the outputs and the signal chain stay as
-// they are meanwhile (the respiration rate is read from the record after its samples); values
-// the host feeds to the live characteristics go to the live decoders' own chain.
-void SynchronizationProcess::deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback,
-                                            const float* outputs, int count, uint64_t timestamp,
-                                            uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        forward(pastCallbacks.*callback, context, timestamp + spacing * static_cast<uint64_t>(i),
-                outputs[i]);
-    }
-}
-
-// Doubles the rate: every sample yields the midpoint with the one before it, then itself.
-void SynchronizationProcess::upsampleEcg(const uint8_t* samples, int count, int width,
-                                         uint64_t timestamp, uint64_t spacing) {
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* bytes = samples + width * i;
-        const float sample =
-            width == int24SampleSize ? readInt24LeQ24(bytes) : readInt16LeQ16(bytes);
-        ecgOutput[2 * i] = lastEcgSample + (sample - lastEcgSample) * 0.5f;
-        ecgOutput[2 * i + 1] = sample;
-        lastEcgSample = sample;
-    }
-    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, 2 * count, timestamp, spacing);
-}
-
+// A host callback may replace or clear the callbacks, or set another context, so both are read
+// again before every call. Records arrive only through the link, which holds back a chunk fed
+// from inside a callback until this record is done, so the record, the outputs and the signal
+// chain stay as they are meanwhile (the respiration rate is read from the record after its
+// samples); values the host feeds to the live characteristics go to the live decoders' own
+// chain.
 void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (!hasLength("ecgProcessVersion1", record, size, legacyEcgPacketSize)) {
@@ -158,36 +134,43 @@ void SynchronizationProcess::ecgProcessVersion1(const uint8_t* record, uint32_t 
     for (int i = 0; i < ecgVersion1SampleCount; ++i) {
         ecgOutput[i] = readInt24LeQ24(record + int24SampleSize * i);
     }
-    deliverSamples(&Callbacks::pastEcgCallback, ecgOutput, ecgVersion1SampleCount, timestamp, 0);
+    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, ecgVersion1SampleCount,
+                   timestamp, 0);
+}
+
+void SynchronizationProcess::upsampleEcg(const uint8_t* record, EcgPoints points, uint64_t base,
+                                         uint64_t spacing) {
+    const int count = points(record, lastEcgSample, ecgOutput);
+    forwardSamples(pastCallbacks.pastEcgCallback, context, ecgOutput, count, base, spacing);
 }
 
 void SynchronizationProcess::ecgProcessVersion2(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion2", record, size, ecgPacketSize)) {
-        upsampleEcg(record, ecgVersion2SampleCount, int16SampleSize, timestamp, 0);
+        upsampleEcg(record, &ecgVersion2Points, timestamp, 0);
     }
 }
 
+// The only layout whose outputs are spread, 1 ms apart.
 void SynchronizationProcess::ecgProcessVersion3(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion3", record, size, ecgPacketSize)) {
-        upsampleEcg(record + deviceTimeSize, ecgVersion3SampleCount, int16SampleSize,
-                    joinDeviceTime(record, timestamp), ecgVersion3SpacingMs);
+        upsampleEcg(record, &ecgVersion3Points, joinDeviceTime(record, timestamp),
+                    ecgVersion3SpacingMs);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion4(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion4", record, size, ecgPacketSize)) {
-        upsampleEcg(record + deviceTimeSize, ecgVersion4SampleCount, int24SampleSize,
-                    joinDeviceTime(record, timestamp), 0);
+        upsampleEcg(record, &ecgVersion4Points, joinDeviceTime(record, timestamp), 0);
     }
 }
 
 void SynchronizationProcess::ecgProcessVersion5(const uint8_t* record, uint32_t size,
                                                 uint64_t timestamp) {
     if (hasLength("ecgProcessVersion5", record, size, ecgPacketSize)) {
-        upsampleEcg(record, ecgVersion5SampleCount, int24SampleSize, timestamp, 0);
+        upsampleEcg(record, &ecgVersion5Points, timestamp, 0);
     }
 }
 
@@ -195,17 +178,7 @@ void SynchronizationProcess::ecgProcessVersion5(const uint8_t* record, uint32_t 
 
 void SynchronizationProcess::processRespirationPackage(const uint8_t* record, uint32_t size,
                                                        uint64_t timestamp) {
-    switch (dataVersion) {
-        case 0: respirationProcessVersion1(record, size, timestamp); break;
-        case 1: respirationProcessVersion2(record, size, timestamp); break;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6: respirationProcessVersion3(record, size, timestamp); break;
-        case 7: respirationProcessVersion4(record, size, timestamp); break;
-        default: break;
-    }
+    Decoders::decodeRespiration(layouts, *this, record, size, timestamp);
 }
 
 void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, uint32_t size,
@@ -213,15 +186,9 @@ void SynchronizationProcess::respirationProcessVersion1(const uint8_t* record, u
     if (!hasLength("respirationProcessVersion1", record, size, legacyRespirationPacketSize)) {
         return;
     }
-    static_assert(respirationVersion1SampleCount * respirationRepeat <= maxRespirationOutputs);
-    int count = 0;
-    for (int i = 0; i < respirationVersion1SampleCount; ++i) {
-        const float sample = readInt24LeQ24(record + int24SampleSize * i);
-        for (int repeat = 0; repeat < respirationRepeat; ++repeat) {
-            respirationOutput[count++] = signalProcessor.processRespiration(sample, timestamp);
-        }
-    }
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
+    float inputs[maxRespirationOutputs];
+    const int count = respirationVersion1Inputs(record, respirationRepeat, inputs);
+    filterRespiration(inputs, count, timestamp);
 }
 
 void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, uint32_t size,
@@ -231,28 +198,28 @@ void SynchronizationProcess::respirationProcessVersion2(const uint8_t* record, u
     }
     float inputs[maxRespirationOutputs];
     const int count = respirationVersion2Inputs(record, lastRespirationSample, inputs);
-    signalProcessor.processRespirationBlock(inputs, respirationOutput,
-                                            static_cast<std::size_t>(count), timestamp);
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
+    filterRespiration(inputs, count, timestamp);
 }
 
-// Layouts with the device's own rate: eight unfiltered points per sample.
+void SynchronizationProcess::filterRespiration(const float* inputs, int count,
+                                               uint64_t timestamp) {
+    signalProcessor.processRespirationBlock(inputs, respirationOutput,
+                                            static_cast<std::size_t>(count), timestamp);
+    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
+                   timestamp, 0);
+}
+
+// Layouts with the device's own rate: eight unfiltered points per sample, then the rate.
 void SynchronizationProcess::interpolateRespiration(const uint8_t* record,
                                                     RespirationPoints points,
                                                     uint64_t timestamp) {
     const int count = points(record, lastRespirationSample, respirationOutput);
-    deliverSamples(&Callbacks::pastRespirationCallback, respirationOutput, count, timestamp, 0);
-    reportRespirationRate(record, timestamp);
-}
-
-// The device's own rate, at most once in 15 seconds of record time.
-void SynchronizationProcess::reportRespirationRate(const uint8_t* record, uint64_t timestamp) {
-    if (timestamp - lastRateReportTime <= respirationRateGateMs) {
-        return;
+    forwardSamples(pastCallbacks.pastRespirationCallback, context, respirationOutput, count,
+                   timestamp, 0);
+    if (respirationRateGate.admits(timestamp)) {
+        forward(pastCallbacks.pastRespirationRateCallback, context, timestamp,
+                respirationRateOf(record));
     }
-    lastRateReportTime = timestamp;
-    const auto rate = static_cast<uint32_t>(loadBe16(record + respirationRateOffset));
-    forward(pastCallbacks.pastRespirationRateCallback, context, timestamp, rate);
 }
 
 void SynchronizationProcess::respirationProcessVersion3(const uint8_t* record, uint32_t size,
@@ -262,6 +229,9 @@ void SynchronizationProcess::respirationProcessVersion3(const uint8_t* record, u
     }
 }
 
+// This line names its owner "TenvikSDKMiddle" where every other line of these decoders says
+// "Synchronization". That is the line's own text, which hosts may look for; it is meant, and
+// stays as it is.
 void SynchronizationProcess::respirationProcessVersion4(const uint8_t* record, uint32_t size,
                                                         uint64_t timestamp) {
     if (hasExactSize("TenvikSDKMiddle", "respirationProcessVersion4", record, size,

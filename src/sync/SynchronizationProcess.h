@@ -3,7 +3,12 @@
 #include <cstdint>
 
 #include "common/FirmwareVersion.h"
+#include "decoding/EcgPoints.h"
+#include "decoding/LayoutChoice.h"
+#include "decoding/LayoutDecoders.h"
 #include "decoding/PacketLayout.h"
+#include "decoding/RespirationPoints.h"
+#include "decoding/RespirationRateGate.h"
 #include "signal/ISignalProcessor.h"
 #include "signal/SignalProcessor.h"
 #include "tenvik_sdk.h"
@@ -15,7 +20,8 @@ namespace Tenvik {
 // version and the firmware choose one ECG and one respiration layout for the instance. Holds
 // its own signal chain (about 240 KB), so that recorded data never mixes with live data. The
 // records are the live characteristic packets as the device stored them: their layouts, and
-// where these decoders part from the live ones, are in decoding/PacketLayout.h.
+// where these decoders part from the live ones, are in decoding/PacketLayout.h; which layout
+// each data version sends, in decoding/LayoutChoice.h.
 class SynchronizationProcess final : public ISignalProcessor {
 public:
     struct Callbacks {
@@ -51,9 +57,10 @@ public:
 
     void setContext(void* hostContext);
     void* getContext() const { return context; }
-    void setDataVersion(int version) { dataVersion = version; }
+    // The data version and the firmware choose the ECG and the respiration layout.
+    void setDataVersion(int version);
     int getDataVersion() const { return dataVersion; }
-    void setFirmwareVersion(const FirmwareVersion& firmware) { firmwareVersion = firmware; }
+    void setFirmwareVersion(const FirmwareVersion& firmware);
     const FirmwareVersion& getFirmwareVersion() const { return firmwareVersion; }
     Callbacks& callbacks() { return pastCallbacks; }
     const Callbacks& callbacks() const { return pastCallbacks; }
@@ -80,21 +87,20 @@ public:
     void respirationProcessVersion4(const uint8_t* record, uint32_t size, uint64_t timestamp);
 
 private:
-    using RespirationPoints = int (*)(const uint8_t* packet, float& previous, float* out);
-
-    void upsampleEcg(const uint8_t* samples, int count, int width, uint64_t timestamp,
-                     uint64_t spacing);
-    void deliverSamples(TenvikSDK_TimedFloatCallback Callbacks::*callback, const float* outputs,
-                        int count, uint64_t timestamp, uint64_t spacing);
+    void chooseLayouts();
+    // Upsamples a record of layouts 2 to 5 and delivers it, `spacing` ms apart from `base`.
+    void upsampleEcg(const uint8_t* record, EcgPoints points, uint64_t base, uint64_t spacing);
+    // Filters a record's respiration inputs and delivers the outputs, all at its time.
+    void filterRespiration(const float* inputs, int count, uint64_t timestamp);
     void interpolateRespiration(const uint8_t* record, RespirationPoints points,
                                 uint64_t timestamp);
-    void reportRespirationRate(const uint8_t* record, uint64_t timestamp);
 
     int dataVersion = 8;
     FirmwareVersion firmwareVersion;
+    LayoutChoice layouts;
     Callbacks pastCallbacks;
     SignalProcessor signalProcessor;
-    uint64_t lastRateReportTime = 0;
+    RespirationRateGate respirationRateGate;
     float lastRespirationSample;
     float lastEcgSample = 0.0f;
     float ecgOutput[PacketLayout::maxEcgOutputs] = {};

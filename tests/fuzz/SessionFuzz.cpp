@@ -3,14 +3,14 @@
 //   the rest   the serialized session (at most 65535 bytes, as a carrier's size allows)
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "FuzzHost.h"
 #include "FuzzReach.h"
-#include "common/Log.h"
+#include "FuzzSession.h"
 #include "session/Session.h"
 
 namespace {
@@ -49,22 +49,15 @@ void onLog(void* context, int level, const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) {
+    const std::optional<Tenvik::Session> session = FuzzSession::sessionOf(data, size, onLog);
+    if (!session) {
         return 0;
     }
-    Tenvik::setLogCallback(onLog, nullptr);
-    const uint8_t signalCount = data[0];
-    const size_t payloadSize = size - 1 > 65535 ? 65535 : size - 1;
-    // The payload in an allocation of exactly its size, so a read past it is caught.
-    std::vector<uint8_t> payload(data + 1, data + 1 + payloadSize);
-    payload.shrink_to_fit();
-    const Tenvik::Session session(payloadSize > 0 ? payload.data() : nullptr,
-                                  static_cast<uint16_t>(payloadSize), signalCount);
-    touchSession(session);
-    const Tenvik::Session copy(session);
+    touchSession(*session);
+    const Tenvik::Session copy(*session);
     touchSession(copy);
-    if (copy.serializedSize() != session.serializedSize() ||
-        session.serializedSize() > 17 + 2 * Tenvik::Session::SignalCount +
+    if (copy.serializedSize() != session->serializedSize() ||
+        session->serializedSize() > 17 + 2 * Tenvik::Session::SignalCount +
                                        Tenvik::Session::StorageSize) {
         __builtin_trap();
     }

@@ -3,11 +3,12 @@
 // without the motion analysis) with log lines on, so that every message is built.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzReach.h"
+#include "FuzzSession.h"
 #include "SilentSessionDelegate.h"
-#include "common/Log.h"
 #include "session/ISessionProcessor.h"
 #include "session/Session.h"
 #include "session/SessionProcessor.h"
@@ -104,22 +105,18 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) {
+    const std::optional<Tenvik::Session> session = FuzzSession::sessionOf(data, size, onLog);
+    if (!session) {
         return 0;
     }
-    Tenvik::setLogCallback(onLog, nullptr);
-    const uint8_t signalCount = data[0];
-    // The carriers pass at most 65535 bytes on.
-    const auto length = static_cast<uint16_t>(size - 1 > 65535 ? 65535 : size - 1);
-    const Tenvik::Session session(data + 1, length, signalCount);
 
     ReachingDelegate delegate;
     Tenvik::SessionProcessor online(&delegate, 0);
     Tenvik::SessionProcessor sync(&delegate, 1);
     online.setMotionEventCallback(onMotionEvent);
-    online.sessionProcess(session, "online");
-    sync.sessionProcess(session, "sync");
+    online.sessionProcess(*session, "online");
+    sync.sessionProcess(*session, "sync");
     // A second pass carries the activity, contact and motion state over.
-    online.sessionProcess(session, "online");
+    online.sessionProcess(*session, "online");
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "ChunkCuts.h"
 #include "DeviceFrames.h"
+#include "FirmwareProtocols.h"
 #include "LinkHost.h"
 #include "tenvik_sdk.h"
 
@@ -33,12 +34,7 @@ Bytes zeros(size_t count) { return Bytes(count, 0x00); }
 
 // ---- Protocol selection ----------------------------------------------------------------------
 
-struct SelectionCase {
-    const char* revision;
-    int protocol;
-};
-
-class ProtocolSelection : public ::testing::TestWithParam<SelectionCase> {};
+class ProtocolSelection : public ::testing::TestWithParam<TenvikTest::FirmwareProtocol> {};
 
 // The protocol shows in how a 3-byte process-data payload for pid 9 leaves the library.
 TEST_P(ProtocolSelection, FramesSendsForTheRevisionsProtocol) {
@@ -72,19 +68,7 @@ TEST_P(ProtocolSelection, FramesSendsForTheRevisionsProtocol) {
 
 INSTANTIATE_TEST_SUITE_P(
     Revisions, ProtocolSelection,
-    ::testing::Values(SelectionCase{"0.0.0", 1}, SelectionCase{"1.9.9", 1},
-                      SelectionCase{"2.0.5", 1}, SelectionCase{"2.1.9", 1},
-                      SelectionCase{"2.2.0", 1}, SelectionCase{"2.2.14", 1},
-                      SelectionCase{"2.2.15", 2}, SelectionCase{"2.2.16", 2},
-                      SelectionCase{"2.2.17", 2}, SelectionCase{"2.2.15.7", 2},
-                      SelectionCase{"2.2.18", 3}, SelectionCase{"2.2.99", 3},
-                      SelectionCase{"2.3.0", 1}, SelectionCase{"2.9.9", 1},
-                      SelectionCase{"3.0.0", 3}, SelectionCase{"3.7.86", 3},
-                      SelectionCase{"4.0.0", 4}, SelectionCase{"10.1.2", 4},
-                      // Without three parts the link falls back to 3.0.0, whatever the
-                      // parsed revision says.
-                      SelectionCase{"4.0", 3}, SelectionCase{"7", 3}, SelectionCase{"4", 3},
-                      SelectionCase{"2.2", 3}),
+    ::testing::ValuesIn(TenvikTest::firmwareProtocols),
     [](const auto& caseInfo) {
         std::string name = std::string("v") + caseInfo.param.revision;
         for (char& c : name) {

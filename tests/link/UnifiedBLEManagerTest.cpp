@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "ChunkCuts.h"
-#include "InternalLogRecorder.h"
 #include "DeviceFrames.h"
+#include "FirmwareProtocols.h"
+#include "InternalLogRecorder.h"
 #include "link/UnifiedBLEAdapter.h"
 
 namespace Tenvik {
@@ -59,31 +60,23 @@ void feed(UnifiedBLEManager& manager, const Bytes& chunk) {
 
 // ---- Protocol selection --------------------------------------------------------------------
 
-struct SelectionCase {
-    const char* firmware;
-    int protocol;
-};
-
-class FirmwareProtocol : public ::testing::TestWithParam<SelectionCase> {};
+class FirmwareProtocol : public ::testing::TestWithParam<TenvikTest::FirmwareProtocol> {};
 
 TEST_P(FirmwareProtocol, ChosenFromTheFirstThreeNumbers) {
     UnifiedBLEManager manager;
     EXPECT_EQ(manager.getProtocolVersion(), 3);
-    manager.setFirmwareVersion(GetParam().firmware);
+    manager.setFirmwareVersion(GetParam().revision);
     EXPECT_EQ(manager.getProtocolVersion(), GetParam().protocol);
     EXPECT_EQ(manager.isV4(), GetParam().protocol == 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FirmwareProtocol,
-    ::testing::Values(SelectionCase{"2.2.14", 1}, SelectionCase{"2.2.15", 2},
-                      SelectionCase{"2.2.17", 2}, SelectionCase{"2.2.18", 3},
-                      SelectionCase{"2.3.0", 1}, SelectionCase{"3.0.0", 3},
-                      SelectionCase{"4.0.0", 4}, SelectionCase{"10.1.2", 4},
-                      SelectionCase{"1.0.0", 1}, SelectionCase{"0.9.9", 1},
-                      SelectionCase{"fw 2.2.16-rc1", 2}, SelectionCase{"2.2.15.99", 2},
-                      SelectionCase{"2.2", 3}, SelectionCase{"4.0", 3}, SelectionCase{"7", 3},
-                      SelectionCase{"99999999999.0.0", 4}));
+INSTANTIATE_TEST_SUITE_P(Revisions, FirmwareProtocol,
+                         ::testing::ValuesIn(TenvikTest::firmwareProtocols));
+
+// Texts no instance is created with: the manager finds the first three numbers all the same.
+INSTANTIATE_TEST_SUITE_P(Texts, FirmwareProtocol,
+                         ::testing::Values(TenvikTest::FirmwareProtocol{"fw 2.2.16-rc1", 2},
+                                           TenvikTest::FirmwareProtocol{"99999999999.0.0", 4}));
 
 TEST(FirmwareVersionText, SearchesTheFirstTriple) {
     const VersionTriple triple = UnifiedBLEManager::parseFirmwareVersion("build 3.6.62.1 x 4.0.0");

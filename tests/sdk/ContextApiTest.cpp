@@ -258,6 +258,63 @@ TEST(Context, TheContextSetLastReachesEveryCallbackKind) {
     }
 }
 
+// ---- A context set from inside a callback --------------------------------------------------
+
+// A host may set another context from inside a sample callback: the rest of that packet's
+// samples go with the new one.
+TenvikSDK* switching = nullptr;
+int outer = 0;
+int inner = 0;
+std::vector<void*> sampleContexts;
+
+void onSampleSwitchingContext(void* context, uint64_t, float) {
+    sampleContexts.push_back(context);
+    if (sampleContexts.size() == 1) {
+        TenvikSDK_set_context(&inner, switching);
+    }
+}
+
+// Firmware 2.2.14 sends ECG layout 2: ten samples, twenty outputs.
+void driveLiveEcg(TenvikSDK* sdk) { feed(processECGPackage, Bytes(20, 0), sdk); }
+
+// Firmware 3.0.0 stores the same layout and downloads it in the legacy framing.
+void driveSynchronisedEcg(TenvikSDK* sdk) {
+    namespace Frames = TenvikTest::SyncFrames;
+    const TenvikTest::SyncDevice sync(sdk, 3);
+    sync.createSync();
+    sync.send(Frames::textPacket("start"));
+    sync.send(Frames::group(0, 20, 1700000000000ull, Bytes(20, 0)));
+}
+
+TEST(Context, ASwitchInsideASampleCallbackReachesTheRestOfThePacket) {
+    struct Case {
+        const char* revision;
+        void (*drive)(TenvikSDK*);
+    };
+    const Case cases[] = {{"2.2.14", driveLiveEcg}, {"3.0.0", driveSynchronisedEcg}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.revision);
+        const std::string revision = c.revision;
+        switching = TenvikSDK_create(revision.data(), static_cast<int>(revision.size()));
+        ASSERT_NE(switching, nullptr);
+        TenvikSDK_init_callbacks(onSampleSwitchingContext, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, switching);
+        TenvikSDK_init_synchronization_callbacks(
+            nullptr, nullptr, onSampleSwitchingContext, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, switching);
+        TenvikSDK_set_context(&outer, switching);
+        sampleContexts.clear();
+        c.drive(switching);
+        std::vector<void*> expected(20, &inner);
+        expected.front() = &outer;
+        EXPECT_EQ(sampleContexts, expected);
+        TenvikSDK_destroy(switching);
+    }
+}
+
 TEST(LogContext, EveryLineCarriesTheLogContextFromEveryInstance) {
     TenvikSDK* first = TenvikSDK_create("2.2.15", 6);
     TenvikSDK* second = TenvikSDK_create("3.6.62", 6);

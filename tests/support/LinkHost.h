@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "DeviceFrames.h"
 #include "LogRecorder.h"
+#include "NamedPayload.h"
 #include "tenvik_sdk.h"
 
 namespace TenvikTest {
@@ -17,14 +17,7 @@ using Bytes = std::vector<uint8_t>;
 // framed sends and ready signals, in order, each with the context it came with.
 class LinkHost {
 public:
-    struct Payload {
-        std::string name;
-        Bytes bytes;
-        bool operator==(const Payload&) const = default;
-        friend void PrintTo(const Payload& payload, std::ostream* out) {
-            *out << payload.name << " (" << payload.bytes.size() << " bytes)";
-        }
-    };
+    using Payload = NamedPayload;
     enum class Kind { Payload, Send, Ready };
     struct Event {
         Kind kind;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "DeviceFrames.h"
+#include "NamedPayload.h"
 #include "tenvik_sdk.h"
 
 namespace TenvikTest {
@@ -23,14 +23,7 @@ enum class Transport { V1, V3, V31, V4 };
 // text"; the link's own lines are left out), and the user events it receives.
 class ProcessHost {
 public:
-    struct Payload {
-        std::string name;
-        Bytes bytes;
-        bool operator==(const Payload&) const = default;
-        friend void PrintTo(const Payload& payload, std::ostream* out) {
-            *out << payload.name << ": " << hex(payload.bytes);
-        }
-    };
+    using Payload = NamedPayload;
 
     ProcessHost(const std::string& revision, Transport via)
         : transport(via),
@@ -114,15 +107,7 @@ public:
         userEvents.clear();
     }
 
-    static std::string hex(const Bytes& bytes) {
-        std::string out;
-        for (const uint8_t byte : bytes) {
-            char digits[4];
-            std::snprintf(digits, sizeof digits, out.empty() ? "%02X" : " %02X", byte);
-            out += digits;
-        }
-        return out;
-    }
+    static std::string hex(const Bytes& bytes) { return hexBytes(bytes); }
 
     Transport transport;
     TenvikSDK* sdk;
