@@ -4,8 +4,13 @@
 #include <limits>
 
 #if defined(_WIN32)
+// The C++ runtime's headers may have defined these already.
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <time.h>
