@@ -499,7 +499,7 @@ TEST_P(UserEvents, TakeTheTimeTheFirmwareGives) {
     EXPECT_EQ(host.events(),
               (std::vector<std::string>{
                   "[0] SystemInformation::userEvent - timestamp=" + std::to_string(time),
-                  "System: " + ProcessHost::hex(c.message)}));
+                  "System: " + TenvikTest::hexBytes(c.message)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

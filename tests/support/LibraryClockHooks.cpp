@@ -114,26 +114,32 @@ struct LibraryCode {
     }
 
 private:
-    // The program comes first: when the library's shared object follows, it replaces it.
+    // The program is listed first, the shared objects after it: the library's own shared
+    // object, once found, takes the program's place and ends the search.
     static int collect(dl_phdr_info* info, size_t, void* data) {
         auto* code = static_cast<LibraryCode*>(data);
-        const bool program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
-        const bool library =
-            !program && std::strstr(info->dlpi_name, "libtenvik_sdk") != nullptr;
-        if (library) {
-            code->count = 0;
-        } else if (!program || code->count > 0) {
+        const char* name = info->dlpi_name;
+        if (name == nullptr || name[0] == '\0') {
+            code->addSegments(*info);
             return 0;
         }
-        for (int i = 0; i < info->dlpi_phnum && code->count < most; ++i) {
-            const auto& header = info->dlpi_phdr[i];
+        if (std::strstr(name, "libtenvik_sdk") == nullptr) {
+            return 0;
+        }
+        code->count = 0;
+        code->addSegments(*info);
+        return 1;
+    }
+
+    void addSegments(const dl_phdr_info& info) {
+        for (int i = 0; i < info.dlpi_phnum && count < most; ++i) {
+            const auto& header = info.dlpi_phdr[i];
             if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0) {
-                code->begin[code->count] = info->dlpi_addr + header.p_vaddr;
-                code->end[code->count] = code->begin[code->count] + header.p_memsz;
-                ++code->count;
+                begin[count] = info.dlpi_addr + header.p_vaddr;
+                end[count] = begin[count] + header.p_memsz;
+                ++count;
             }
         }
-        return library ? 1 : 0;
     }
 };
 

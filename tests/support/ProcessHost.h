@@ -107,8 +107,6 @@ public:
         userEvents.clear();
     }
 
-    static std::string hex(const Bytes& bytes) { return hexBytes(bytes); }
-
     Transport transport;
     TenvikSDK* sdk;
     std::vector<Payload> payloads;
@@ -125,7 +123,7 @@ private:
         if (host.onEachPayload) {
             host.onEachPayload(payload);
         }
-        host.timeline.push_back(payload.name + ": " + hex(payload.bytes));
+        host.timeline.push_back(payload.name + ": " + hexBytes(payload.bytes));
         host.payloads.push_back(std::move(payload));
     }
     static void onUserEvent(void* context, uint64_t time) { of(context).userEvents.push_back(time); }
